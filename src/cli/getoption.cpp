@@ -1,0 +1,43 @@
+#include "getoption.h"
+
+#include <cstdio>
+
+namespace kshift {
+
+int optind;
+char* optarg;
+
+static char* scan; // cursor inside the current cluster
+
+int getoption(int argc, char* const argv[], const char* optstring) {
+    optarg = nullptr;
+    if (scan == nullptr || *scan == '\0') {
+        if (optind == 0) optind = 1;
+        if (optind >= argc) return -1;
+        char* place = argv[optind];
+        if (place[0] != '-' || place[1] == '\0') return -1;
+        optind++;
+        if (place[1] == '-' && place[2] == '\0') return -1;
+        scan = place + 1;
+    }
+    // Widened as a signed char, as getopt's callers have always seen it.
+    int c = static_cast<signed char>(*scan++);
+    const char* place = optstring;
+    while (*place != '\0' && *place != static_cast<char>(c)) place++;
+    if (*place == '\0' || c == ':') {
+        std::fprintf(stderr, "%s: unknown option %c\n", argv[0], c);
+        return '?';
+    }
+    if (place[1] == ':') {
+        if (*scan != '\0') {
+            optarg = scan;
+        } else {
+            optarg = argv[optind];
+            optind++;
+        }
+        scan = nullptr;
+    }
+    return c;
+}
+
+} // namespace kshift

@@ -1,0 +1,15 @@
+// A general option scanner in the manner of getopt. Its state lives in
+// kshift's namespace so that it never meets the C library's optind/optarg.
+#pragma once
+
+namespace kshift {
+
+extern int optind;   // index of the next argument to take up
+extern char* optarg; // argument of the letter just returned, or null
+
+// Returns the next option letter, '?' after reporting a letter not in
+// optstring, or -1 when the options are over. A letter followed by ':' in
+// optstring takes an argument.
+int getoption(int argc, char* const argv[], const char* optstring);
+
+} // namespace kshift

@@ -1,0 +1,90 @@
+// kshift: converts Korean text between 8-bit KS C 5601 and ISO-2022-KR.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "convert.h"
+#include "getoption.h"
+#include "kernel.h"
+#include "openfile.h"
+#include "report.h"
+#include "stream.h"
+
+namespace {
+
+void usage(const char* p) {
+    std::fprintf(stderr, "Usage: %s [-h] [-u] [input file [output file] ]\n", p);
+    std::fputs("\t -h : prints this help\n", stderr);
+    std::fputs("\t -u : ISO-2022-KR -> KSC 5601\n", stderr);
+    std::fputs("\t      without '-u', KSC 5601 -> ISO-2022-KR\n", stderr);
+    std::fputs("\t standard input(output) is assumed when\n", stderr);
+    std::fputs("\t input(output) file isn't specified.\n", stderr);
+    std::exit(-1);
+}
+
+const char* inname = "(standard input)";
+const char* outname = "(standard output)";
+bool wrote;
+
+void flushout() {
+    if (kshift::outlen == 0) return;
+    if (!kshift::writeblock(kshift::out, kshift::outbuf, kshift::outlen))
+        kshift::fail("File %s write error !\n", outname);
+    wrote = true;
+}
+
+// A delayed write error (NFS, a full disk) shows only at close. A closed
+// standard output that was never written to is no failure.
+void closeout() {
+    if (close(kshift::out) != 0 && !(errno == EBADF && !wrote))
+        kshift::fail("File %s write error !\n", outname);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    kshift::isdecode = 0;
+    kshift::resetconvert();
+    kshift::choosekernel();
+
+    const char* p = std::strrchr(argv[0], '/');
+    p = p ? p + 1 : argv[0];
+    int opt;
+    while ((opt = kshift::getoption(argc, argv, "hu")) != -1) {
+        if (opt == 'h' || opt == '?') usage(p);
+        if (opt == 'u') kshift::isdecode = 1;
+    }
+
+    int n = argc - kshift::optind;
+    if (n >= 1) {
+        inname = argv[kshift::optind];
+        kshift::openfile(inname, "r", &kshift::in);
+    }
+    if (n >= 2) {
+        outname = argv[kshift::optind + 1];
+        kshift::openfile(outname, "w", &kshift::out);
+    } else if (kshift::isinputfile(kshift::out)) {
+        kshift::fail("File %s is the input file !\n", outname);
+    }
+
+    for (;;) {
+        long r = kshift::readblock(kshift::in, kshift::line, kshift::LINESIZE);
+        if (r < 0) {
+            // Keep what was read: it is converted and written before the report.
+            kshift::endconvert();
+            flushout();
+            kshift::fail("File %s read error !\n", inname);
+        }
+        if (r == 0) break;
+        kshift::linelen = static_cast<std::size_t>(r);
+        kshift::convert();
+        flushout();
+    }
+    kshift::endconvert();
+    flushout();
+    if (n >= 1) close(kshift::in);
+    closeout();
+    return 0;
+}

@@ -1,0 +1,14 @@
+// Whole-block reads and writes on the driver's descriptors.
+#pragma once
+
+#include <cstddef>
+
+namespace kshift {
+
+// Reads up to size bytes; returns the count, 0 at the end, -1 on an error.
+long readblock(int fd, unsigned char* buf, std::size_t size);
+
+// Writes all of buf; false on an error.
+bool writeblock(int fd, const unsigned char* buf, std::size_t size);
+
+} // namespace kshift

@@ -1,0 +1,39 @@
+// Block kernels: the inner loops of the codec, free of run state other than
+// the shift state. The scalar set is the reference every other set must match.
+#pragma once
+
+#include <cstddef>
+
+namespace kshift {
+
+struct kernel {
+    const char* name;
+    // Encodes src[0..n) after the designator: SO before and SI after every run
+    // of Korean bytes. Writes at most 2n + 1 bytes; returns how many.
+    std::size_t (*encode)(const unsigned char* src, std::size_t n, unsigned char* dst, int* mode);
+    // Decodes src[0..n) once the designator has been seen, stopping in front
+    // of the first ESC. Returns the bytes consumed; *produced gets the bytes
+    // written, at most as many as were consumed.
+    std::size_t (*decode)(const unsigned char* src, std::size_t n, unsigned char* dst,
+                          std::size_t* produced, int* mode);
+    // Index of the first Korean byte (0xA1..0xFE) in src[0..n), or n.
+    std::size_t (*findkorean)(const unsigned char* src, std::size_t n);
+};
+
+extern const kernel scalarkernel;
+
+// The set the codec runs with: the scalar set until choosekernel() runs.
+extern const kernel* activekernel;
+
+// Every set this CPU can run, the scalar set first, ending with nullptr.
+const kernel* const* usablekernels();
+
+// Sets activekernel to the fastest usable set, or to the scalar set when
+// the environment has KSHIFT_KERNEL=scalar.
+void choosekernel();
+
+inline bool iskorean(unsigned char b) {
+    return b > 0xA0 && b < 0xFF;
+}
+
+} // namespace kshift

@@ -1,0 +1,122 @@
+#include "runbinary.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kshifttest {
+
+const char* kshiftpath() {
+    const char* env = std::getenv("KSHIFT_BINARY");
+    return env != nullptr ? env : KSHIFT_BINARY;
+}
+
+std::string scratchdir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/kshift-test-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+
+std::string readfile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+void writefile(const std::string& path, const std::string& bytes) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Feeds input and drains both outputs at once, so that no pipe fills up.
+static void pump(int tochild, int fromout, int fromerr, const std::string& input, runresult& r) {
+    std::size_t sent = 0;
+    if (input.empty() && tochild >= 0) {
+        close(tochild);
+        tochild = -1;
+    }
+    while (tochild >= 0 || fromout >= 0 || fromerr >= 0) {
+        pollfd fds[3] = {{tochild, POLLOUT, 0}, {fromout, POLLIN, 0}, {fromerr, POLLIN, 0}};
+        if (poll(fds, 3, -1) < 0) {
+            if (errno == EINTR) continue;
+            throw std::runtime_error("poll failed");
+        }
+        if (tochild >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP))) {
+            ssize_t w = write(tochild, input.data() + sent, input.size() - sent);
+            if (w > 0) sent += static_cast<std::size_t>(w);
+            if (w < 0 || sent == input.size()) {
+                close(tochild);
+                tochild = -1;
+            }
+        }
+        int* ends[2] = {&fromout, &fromerr};
+        std::string* sinks[2] = {&r.out, &r.err};
+        for (int k = 0; k < 2; k++) {
+            if (*ends[k] < 0 || !(fds[k + 1].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            char buf[65536];
+            ssize_t n = read(*ends[k], buf, sizeof buf);
+            if (n > 0) {
+                sinks[k]->append(buf, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                close(*ends[k]);
+                *ends[k] = -1;
+            }
+        }
+    }
+}
+
+runresult runkshift(const std::vector<std::string>& args, const std::string& input,
+                    const std::string& dir, const std::string& stdoutpath,
+                    const std::string& argv0) {
+    int inp[2], outp[2], errp[2];
+    if (pipe(inp) || pipe(outp) || pipe(errp)) throw std::runtime_error("pipe failed");
+    std::signal(SIGPIPE, SIG_IGN);
+    pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        signal(SIGPIPE, SIG_DFL);
+        dup2(inp[0], 0);
+        dup2(errp[1], 2);
+        if (stdoutpath == "-") {
+            close(1);
+        } else if (!stdoutpath.empty()) {
+            int fd = open(stdoutpath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
+            if (fd < 0) _exit(127);
+            dup2(fd, 1);
+            close(fd);
+        } else {
+            dup2(outp[1], 1);
+        }
+        for (int fd : {inp[0], inp[1], outp[0], outp[1], errp[0], errp[1]}) close(fd);
+        if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
+        std::vector<char*> argv;
+        std::string name = argv0.empty() ? kshiftpath() : argv0;
+        argv.push_back(name.data());
+        std::vector<std::string> copy(args);
+        for (auto& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(kshiftpath(), argv.data());
+        _exit(127);
+    }
+    close(inp[0]);
+    close(outp[1]);
+    close(errp[1]);
+    runresult r;
+    pump(inp[1], outp[0], errp[0], input, r);
+    int st = 0;
+    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+    }
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    return r;
+}
+
+} // namespace kshifttest
