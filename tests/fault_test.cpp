@@ -1,0 +1,265 @@
+// The built binary against a failing world: full and closed outputs, early
+// readers, unreadable inputs, endless input, and errors injected into single
+// system calls halfway through a run.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "codecrun.h"
+#include "convert.h"
+#include "runbinary.h"
+
+namespace {
+
+using namespace kshifttest;
+
+struct shellresult {
+    int status = -1; // as the shell shows it: 128 + signal for a killed process
+    std::string out, err;
+};
+
+// Runs script with /bin/sh in dir, with $KSHIFT naming the binary under
+// test and SIGPIPE at its default. A script still running after the given
+// time is killed with everything it started, and fails the test.
+shellresult shell(const std::string& script, const std::string& dir, int seconds = 60) {
+    std::string outpath = dir + "/.stdout", errpath = dir + "/.stderr";
+    pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        setpgid(0, 0);
+        signal(SIGPIPE, SIG_DFL);
+        int in = open("/dev/null", O_RDONLY);
+        int out = open(outpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        int err = open(errpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (in < 0 || out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(127);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        setenv("KSHIFT", kshiftpath(), 1);
+        execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int st = 0;
+    while (waitpid(pid, &st, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(-pid, SIGKILL);
+            waitpid(pid, &st, 0);
+            ADD_FAILURE() << "still running after " << seconds << " s: " << script;
+            return {};
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(-pid, SIGKILL); // whatever the script left behind
+    shellresult r;
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    r.out = readfile(outpath);
+    r.err = readfile(errpath);
+    return r;
+}
+
+class FaultTest : public ::testing::Test {
+  protected:
+    void SetUp() override { dir = scratchdir(); }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    shellresult run(const std::string& script, int seconds = 60) {
+        return shell(script, dir, seconds);
+    }
+    std::string dir;
+};
+
+// Korean text in the 8-bit form, lines of both kinds.
+std::string koreantext(std::size_t size) {
+    const std::string lines = "plain ascii line\n"
+                              "\xC7\xD1\xB1\xB9\xBE\xEE text \xB0\xA1\xB3\xAA\n";
+    std::string s;
+    while (s.size() < size) s += lines;
+    s.resize(size);
+    return s;
+}
+
+constexpr int FAILED = 255; // exit(-1)
+
+TEST_F(FaultTest, WriteErrorStopsTheRunAtOnce) {
+    // Endless input: a run that went on past its first failed write would
+    // never end, and the time limit would catch it.
+    struct {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"\"$KSHIFT\" /dev/zero >/dev/full", "File (standard output) write error !\n"},
+        {"\"$KSHIFT\" -u /dev/zero >/dev/full", "File (standard output) write error !\n"},
+        {"\"$KSHIFT\" /dev/zero /dev/full", "File /dev/full write error !\n"},
+        {"\"$KSHIFT\" -u /dev/zero /dev/full", "File /dev/full write error !\n"},
+        {"\"$KSHIFT\" </dev/urandom >/dev/full", "File (standard output) write error !\n"},
+        // Output held back until the end of the input fails there.
+        {"printf abc | \"$KSHIFT\" >/dev/full", "File (standard output) write error !\n"},
+        {"printf 'ab\\n' | \"$KSHIFT\" >&-", "File (standard output) write error !\n"},
+        {"printf 'a\\0b' | \"$KSHIFT\" -u >&-", "File (standard output) write error !\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        shellresult r = run(c.script, 30);
+        EXPECT_EQ(r.status, FAILED);
+        EXPECT_EQ(r.err, c.message);
+    }
+}
+
+TEST_F(FaultTest, ClosedOutputWithNothingToWriteIsNoFailure) {
+    for (const char* script : {": | \"$KSHIFT\" >&-", ": | \"$KSHIFT\" -u >&-"}) {
+        SCOPED_TRACE(script);
+        shellresult r = run(script);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST_F(FaultTest, EarlyReaderEndsTheRunQuietly) {
+    for (const char* option : {"", "-u"}) {
+        SCOPED_TRACE(option);
+        std::string script = std::string("{ \"$KSHIFT\" ") + option +
+                             " /dev/zero; echo $? >status; } | head -c 100 | wc -c";
+        shellresult r = run(script, 30);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(std::stoi(r.out), 100);
+        EXPECT_EQ(r.err, "") << "a closed pipe is no failure to report";
+        EXPECT_EQ(readfile(dir + "/status"), std::to_string(128 + SIGPIPE) + "\n");
+    }
+}
+
+TEST_F(FaultTest, DirectoryAsInputIsAReadError) {
+    std::filesystem::create_directory(dir + "/sub");
+    struct {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"\"$KSHIFT\" sub", "File sub read error !\n"},
+        {"\"$KSHIFT\" -u sub", "File sub read error !\n"},
+        {"\"$KSHIFT\" sub out", "File sub read error !\n"},
+        {"\"$KSHIFT\" <sub", "File (standard input) read error !\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        shellresult r = run(c.script);
+        EXPECT_EQ(r.status, FAILED);
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addresssanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool addresssanitizer = true;
+#else
+constexpr bool addresssanitizer = false;
+#endif
+#else
+constexpr bool addresssanitizer = false;
+#endif
+
+// Each generator writes 256 MiB, far more than any limit below.
+const char* const endless[] = {
+    "head -c 268435456 /dev/zero",
+    "yes \"$(printf 'abc \\260\\241\\260\\242 def')\" | head -c 268435456",
+    // A line far longer than the encoder's hold before its first Korean byte.
+    "{ head -c 67108864 /dev/zero | tr '\\0' A; printf '\\260\\241\\n'; }",
+};
+
+TEST_F(FaultTest, MemoryStaysBoundedOnEndlessInput) {
+    if (addresssanitizer) GTEST_SKIP() << "the address sanitizer reserves more than any limit";
+    writefile(dir + "/sample", koreantext(1 << 20));
+    auto fits = [&](long kib) {
+        shellresult r = run("ulimit -v " + std::to_string(kib) + " && exec \"$KSHIFT\" <sample");
+        return r.status == 0 && r.err.empty();
+    };
+    // The least address space a short run needs, to within 256 KiB.
+    long low = 0, high = 1L << 20;
+    if (!fits(high)) GTEST_SKIP() << "cannot run under a limit of 1 GiB";
+    while (high - low > 256) {
+        long mid = (low + high) / 2;
+        (fits(mid) ? high : low) = mid;
+    }
+    std::string limited =
+        "sh -c 'ulimit -v " + std::to_string(high + 4096) + " && exec \"$KSHIFT\" \"$@\"' -";
+    for (const char* gen : endless) {
+        SCOPED_TRACE(gen);
+        shellresult r = run("{ " + std::string(gen) + "; } | cksum >want; { " + gen + "; } | { " +
+                                limited + "; echo $? >encoded; } | { " + limited +
+                                " -u; echo $? >decoded; } | cksum >got",
+                            120);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(readfile(dir + "/encoded"), "0\n");
+        EXPECT_EQ(readfile(dir + "/decoded"), "0\n");
+        EXPECT_EQ(readfile(dir + "/got"), readfile(dir + "/want"));
+    }
+}
+
+// What one read of a whole buffer converts to, without the end of the run.
+std::string firstblock(bool decode, const std::string& input) {
+    kshift::isdecode = decode;
+    kshift::resetconvert();
+    kshift::linelen = std::min(input.size(), kshift::LINESIZE);
+    std::memcpy(kshift::line, input.data(), kshift::linelen);
+    kshift::convert();
+    return std::string(reinterpret_cast<const char*>(kshift::outbuf), kshift::outlen);
+}
+
+TEST_F(FaultTest, InjectedErrorIsReportedOnceAndEndsTheRun) {
+    // The leak checker cannot run under a tracer.
+    const std::string strace = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
+                               "strace -f -qq -o /dev/null -P \"$PWD/";
+    if (run("command -v strace && " + strace + "in\" true").status != 0)
+        GTEST_SKIP() << "strace is missing or may not trace here";
+    const std::string text = koreantext(5 * kshift::LINESIZE + 1000);
+    const std::string iso = encode(text);
+    // The third read fails after two whole buffers; the second write fails
+    // after the first buffer's output.
+    const std::string tworeads = text.substr(0, 2 * kshift::LINESIZE);
+    const std::string isotworeads = iso.substr(0, 2 * kshift::LINESIZE);
+    struct {
+        const char* name;
+        const std::string& input;
+        const char* path;
+        const char* inject;
+        const char* command;
+        const char* message;
+        std::string output;
+    } cases[] = {
+        {"read, encoding", text, "in", "read:error=EIO:when=3", "\"$KSHIFT\" in out",
+         "File in read error !\n", encode(tworeads)},
+        {"read, decoding", iso, "in", "read:error=EIO:when=3", "\"$KSHIFT\" -u in out",
+         "File in read error !\n", decode(isotworeads)},
+        {"read, standard input", text, "in", "read:error=EIO:when=3", "\"$KSHIFT\" <in >out",
+         "File (standard input) read error !\n", encode(tworeads)},
+        {"write, encoding", text, "out", "write:error=ENOSPC:when=2", "\"$KSHIFT\" in out",
+         "File out write error !\n", firstblock(false, text)},
+        {"write, decoding", iso, "out", "write:error=ENOSPC:when=2", "\"$KSHIFT\" -u in out",
+         "File out write error !\n", firstblock(true, iso)},
+        {"write, standard output", text, "out", "write:error=ENOSPC:when=2", "\"$KSHIFT\" in >out",
+         "File (standard output) write error !\n", firstblock(false, text)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writefile(dir + "/in", c.input);
+        writefile(dir + "/out", "");
+        shellresult r = run(strace + c.path + "\" -e inject=" + c.inject + " " + c.command);
+        EXPECT_EQ(r.status, FAILED);
+        EXPECT_EQ(r.err, c.message) << "one report, and nothing claimed after it";
+        std::string out = readfile(dir + "/out");
+        EXPECT_EQ(out.size(), c.output.size());
+        EXPECT_TRUE(out == c.output) << "what was read before the error is converted and kept";
+    }
+}
+
+} // namespace
