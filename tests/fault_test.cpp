@@ -47,18 +47,27 @@ shellresult shell(const std::string& script, const std::string& dir, int seconds
         execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
+    setpgid(pid, pid); // also here, so that the group exists whoever runs first
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    int st = 0;
-    while (waitpid(pid, &st, WNOHANG) == 0) {
+    bool late = false;
+    siginfo_t info{};
+    // WNOWAIT keeps the shell a zombie, so its group id is not reused before
+    // whatever the script left behind is killed.
+    while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
-            kill(-pid, SIGKILL);
-            waitpid(pid, &st, 0);
-            ADD_FAILURE() << "still running after " << seconds << " s: " << script;
-            return {};
+            late = true;
+            break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    kill(-pid, SIGKILL); // whatever the script left behind
+    kill(-pid, SIGKILL);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    if (late) {
+        ADD_FAILURE() << "still running after " << seconds << " s: " << script;
+        return {};
+    }
     shellresult r;
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
     r.out = readfile(outpath);
