@@ -57,6 +57,12 @@ static std::size_t passthrough(const unsigned char* src, std::size_t n) {
         holdback(src + start, n - start);
         return n;
     }
+    // Whether the line fits the hold must not depend on where reads end.
+    if (!holdgone && k - start > HOLDSIZE - holdlen) {
+        put(hold, holdlen);
+        holdlen = 0;
+        holdgone = true;
+    }
     if (holdgone) {
         put(src + start, k - start);
         put(designator, sizeof designator);
