@@ -57,7 +57,9 @@ static std::size_t passthrough(const unsigned char* src, std::size_t n) {
         holdback(src + start, n - start);
         return n;
     }
-    if (holdgone) {
+    // Whether the line was held must not depend on where the reads cut it.
+    if (holdgone || holdlen + (k - start) > HOLDSIZE) {
+        put(hold, holdlen);
         put(src + start, k - start);
         put(designator, sizeof designator);
     } else {
