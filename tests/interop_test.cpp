@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -39,6 +40,11 @@ struct peer {
     bool writesbackslash;    // can write U+005C in ISO-2022-KR
     bool designatorfirst;    // starts its output with the designator
 };
+
+// Failures name the peer rather than dump its bytes.
+void PrintTo(const peer& p, std::ostream* os) {
+    *os << p.name;
+}
 
 std::string python(const char* from, const char* to) {
     return std::string("python3 -c 'import sys; sys.stdout.buffer.write("
