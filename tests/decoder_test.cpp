@@ -1,1 +1,86 @@
+// Decoding, case by case, whole and fed one byte per read.
 #include <gtest/gtest.h>
+
+#include "codecrun.h"
+#include "convert.h"
+#include "kernelparam.h"
+
+using kshifttest::decode;
+using kshifttest::hex;
+using kshifttest::unhex;
+
+namespace {
+
+struct codeccase {
+    const char* what;
+    const char* in;  // hex
+    const char* out; // hex
+};
+
+#define DESIG "1B 24 29 43 "
+#define DESIGLINE "1B 24 29 43 0A "
+
+const codeccase decodecases[] = {
+    {"empty input", "", ""},
+    {"two lines and a designator line", "41 42 0A " DESIGLINE "43 0E 30 21 0F 0A",
+     "41 42 0A 43 B0 A1 0A"},
+    {"a designator line alone yields nothing", DESIGLINE, ""},
+    {"a later designator line vanishes too", DESIGLINE "41 0A " DESIGLINE "42 0A", "41 0A 42 0A"},
+    {"designator at the end of the input", DESIG, ""},
+    {"a byte after the designator keeps the LF", DESIG "20 0A", "20 0A"},
+    {"only a single designator takes the LF", DESIG DESIG "0A", "0A"},
+    {"a designator inside a line keeps the LF", "41 " DESIG "0A", "41 0A"},
+    {"space before the designator", "20 " DESIG "0A", "20 0A"},
+    {"SO before the first designator is written", "0E " DESIG "30 21 0A", "0E 30 21 0A"},
+    {"SO, SI before any designator pass", "0E 30 21 0F 0A", "0E 30 21 0F 0A"},
+    {"decoding starts right after the designator", DESIG "0E 30 21 0F 0A", "B0 A1 0A"},
+    {"designator inside a KS C 5601 run keeps the state", DESIGLINE "0E 30 21 " DESIG "30 21 0A",
+     "B0 A1 B0 A1 0A"},
+    {"a cut-short designator is ordinary", DESIGLINE "1B 24 29 0A", "1B 24 29 0A"},
+    {"cut-short designator in KS C 5601: graphic bytes shift", DESIGLINE "0E 1B 24 29 0A",
+     "1B A4 A9 0A"},
+    {"a cut-short designator at the end of the input", "41 1B 24 29", "41 1B 24 29"},
+    {"a cut-short designator before a real one", "1B 24 " DESIG "0A", "1B 24 0A"},
+    {"the shift ends at LF", DESIGLINE "0E 30 21 0A 30 21 0A", "B0 A1 0A 30 21 0A"},
+    {"an odd byte between SO and SI", DESIGLINE "0E 30 0F 0A", "B0 0A"},
+    {"high bytes in KS C 5601 stay", DESIGLINE "0E B0 A1 80 0A", "B0 A1 80 0A"},
+    {"controls, space, DEL stay in KS C 5601", DESIGLINE "0E 30 21 20 09 0C 0D 1B 7F 0A",
+     "B0 A1 20 09 0C 0D 1B 7F 0A"},
+    {"range edges of the shift", DESIGLINE "0E 20 21 7E 7F 0F 21 0A", "20 A1 FE 7F 21 0A"},
+    {"0xFF is an ordinary byte", DESIGLINE "0E 30 21 FF 30 22 0A", "B0 A1 FF B0 A2 0A"},
+    {"0xFF first in a line", "FF 41 0A", "FF 41 0A"},
+    {"NUL is an ordinary byte", DESIGLINE "41 00 42 0A 0E 00 30 0A", "41 00 42 0A 00 B0 0A"},
+    {"SO and SI are consumed once designated", DESIGLINE "41 0E 0F 0E 42 0F 43 0A", "41 C2 43 0A"},
+    {"last line without LF", DESIGLINE "0E 30 21", "B0 A1"},
+};
+
+class Decoder : public kshifttest::perkernel {};
+
+TEST_P(Decoder, Table) {
+    for (const codeccase& c : decodecases) {
+        SCOPED_TRACE(c.what);
+        std::string in = unhex(c.in);
+        EXPECT_EQ(hex(decode(in)), hex(unhex(c.out)));
+        EXPECT_EQ(hex(decode(in, {1})), hex(unhex(c.out)));
+    }
+}
+
+// The shift state lasts to the end of the line, not to the end of a read.
+TEST_P(Decoder, LongLineKeepsItsShiftAcrossReads) {
+    std::string in = unhex(DESIGLINE "0E");
+    std::string want;
+    for (int i = 0; i < 200000; i++) {
+        in += "\x30\x21";
+        want += "\xB0\xA1";
+    }
+    in += unhex("0F 41 0A");
+    want += unhex("41 0A");
+    for (std::size_t piece : {std::size_t{4095}, std::size_t{65537}, kshift::LINESIZE}) {
+        SCOPED_TRACE(piece);
+        EXPECT_TRUE(decode(in, {piece}) == want);
+    }
+}
+
+KSHIFT_PER_KERNEL(Decoder);
+
+} // namespace

@@ -1,6 +1,8 @@
 #include "runbinary.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -51,7 +53,10 @@ static void pump(int tochild, int fromout, int fromerr, const std::string& input
             throw std::runtime_error("poll failed");
         }
         if (tochild >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP))) {
-            ssize_t w = write(tochild, input.data() + sent, input.size() - sent);
+            // POLLOUT promises room for PIPE_BUF bytes only; a larger write
+            // blocks while the child waits for us to drain its output.
+            std::size_t n = std::min<std::size_t>(input.size() - sent, PIPE_BUF);
+            ssize_t w = write(tochild, input.data() + sent, n);
             if (w > 0) sent += static_cast<std::size_t>(w);
             if (w < 0 || sent == input.size()) {
                 close(tochild);

@@ -1,5 +1,6 @@
 // kshift: converts Korean text between 8-bit KS C 5601 and ISO-2022-KR.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +46,9 @@ void closeout() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // A reader that stops early ends the run quietly, whatever disposition
+    // of SIGPIPE the parent left us.
+    std::signal(SIGPIPE, SIG_DFL);
     kshift::isdecode = 0;
     kshift::resetconvert();
     kshift::choosekernel();

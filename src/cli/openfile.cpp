@@ -22,6 +22,13 @@ int openfile(const char* name, const char* mode, int* fp) {
     bool writing = std::strcmp(mode, "w") == 0;
     int flags = writing ? O_WRONLY | O_CREAT | O_CLOEXEC : O_RDONLY | O_CLOEXEC;
     *fp = open(name, flags, 0666);
+    if (*fp >= 0 && *fp <= STDERR_FILENO) {
+        // A closed standard stream must stay closed: had the file taken its
+        // number, output meant for a closed standard output would go there.
+        int high = fcntl(*fp, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        close(*fp);
+        *fp = high;
+    }
     if (*fp < 0) fail("File %s open error !\n", name);
     if (writing) {
         // Emptying the input before reading it would lose it.

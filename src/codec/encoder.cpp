@@ -57,8 +57,7 @@ static std::size_t passthrough(const unsigned char* src, std::size_t n) {
         holdback(src + start, n - start);
         return n;
     }
-    // The bytes ahead of the Korean one may be what makes the line outgrow
-    // the hold; it must not matter whether they came in an earlier read.
+    // Whether the line fits the hold must not depend on where reads end.
     if (!holdgone && k - start > HOLDSIZE - holdlen) {
         put(hold, holdlen);
         holdlen = 0;

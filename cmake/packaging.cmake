@@ -1,0 +1,34 @@
+# The manual page, and a Debian package built by `cpack -G DEB`.
+
+# Installed compressed, as Debian expects; man reads it either way.
+find_program(GZIP gzip REQUIRED)
+set(KSHIFT_MANPAGE ${CMAKE_CURRENT_BINARY_DIR}/kshift.1.gz)
+add_custom_command(OUTPUT ${KSHIFT_MANPAGE}
+                   COMMAND ${GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/docs/kshift.1 > ${KSHIFT_MANPAGE}
+                   DEPENDS ${PROJECT_SOURCE_DIR}/docs/kshift.1
+                   VERBATIM)
+add_custom_target(manpage ALL DEPENDS ${KSHIFT_MANPAGE})
+install(FILES ${KSHIFT_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_PACKAGE_NAME kshift)
+set(CPACK_PACKAGE_VENDOR "kshift developers")
+set(CPACK_PACKAGE_CONTACT "kshift developers <kshift@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert Korean text between EUC-KR and ISO-2022-KR")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "kshift developers <kshift@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION
+    "kshift is a filter that converts Korean text between the 8-bit form of
+KS C 5601 (EUC-KR) and 7-bit ISO-2022-KR, the form used in mail (RFC 1557),
+both ways. It is byte-exact, streams in constant memory and rejects no
+input.")
+set(CPACK_DEBIAN_PACKAGE_SECTION text)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
+find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6")
+endif()
+include(CPack)

@@ -1,0 +1,52 @@
+// The encoder holds back the start of a line until it knows whether the
+// designator line has to come first. Where the hold runs out must follow
+// from the line alone, never from the sizes of the reads.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "codecrun.h"
+#include "convert.h"
+
+namespace {
+
+using kshift::HOLDSIZE;
+using kshifttest::decode;
+using kshifttest::encode;
+
+struct holdcase {
+    std::size_t prefix; // ASCII bytes ahead of the first Korean byte
+    bool ownline;       // the designator gets a line of its own
+};
+
+const holdcase holdcases[] = {
+    {HOLDSIZE - 1, true},
+    {HOLDSIZE, true},
+    {HOLDSIZE + 1, false},
+    {HOLDSIZE + 5000, false}, // the last read of a large-block run holds the Korean byte
+    {HOLDSIZE + kshift::LINESIZE + 1, false},
+};
+
+const std::vector<std::vector<std::size_t>> readsizes = {
+    {}, {4096}, {1}, {1000, kshift::LINESIZE}, {65536, 7}};
+
+TEST(EncoderHold, DesignatorPlaceFollowsTheLineNotTheReads) {
+    for (const holdcase& c : holdcases) {
+        std::string input = "ascii line\n" + std::string(c.prefix, 'a') + "\xB0\xA1 end\n";
+        std::string tail = "\x0E\x30\x21\x0F end\n";
+        std::string want = c.ownline
+                               ? "ascii line\n\x1B$)C\n" + std::string(c.prefix, 'a') + tail
+                               : "ascii line\n" + std::string(c.prefix, 'a') + "\x1B$)C" + tail;
+        for (const auto& pieces : readsizes) {
+            SCOPED_TRACE("prefix " + std::to_string(c.prefix) + ", first read " +
+                         std::to_string(pieces.empty() ? 0 : pieces[0]));
+            std::string got = encode(input, pieces);
+            ASSERT_EQ(got.size(), want.size());
+            EXPECT_TRUE(got == want) << "starts " << kshifttest::hex(got.substr(0, 20));
+            EXPECT_TRUE(decode(got, pieces) == input);
+        }
+    }
+}
+
+} // namespace
