@@ -132,10 +132,14 @@ TEST_F(FaultTest, ClosedOutputWithNothingToWriteIsNoFailure) {
 }
 
 TEST_F(FaultTest, EarlyReaderEndsTheRunQuietly) {
-    for (const char* option : {"", "-u"}) {
-        SCOPED_TRACE(option);
-        std::string script = std::string("{ \"$KSHIFT\" ") + option +
+    struct {
+        const char* before; // some parents start their children with SIGPIPE ignored
+        const char* option;
+    } cases[] = {{"", ""}, {"", "-u"}, {"trap '' PIPE; ", ""}, {"trap '' PIPE; ", "-u"}};
+    for (const auto& c : cases) {
+        std::string script = std::string(c.before) + "{ \"$KSHIFT\" " + c.option +
                              " /dev/zero; echo $? >status; } | head -c 100 | wc -c";
+        SCOPED_TRACE(script);
         shellresult r = run(script, 30);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(std::stoi(r.out), 100);
