@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "codecrun.h"
 #include "runbinary.h"
 
 namespace {
@@ -412,5 +413,172 @@ INSTANTIATE_TEST_SUITE_P(SameFile, Failures,
                                                   "f",
                                                   "f"}),
                          byname<failcase>);
+
+// Reports the first differing offset instead of printing megabytes.
+testing::AssertionResult samebytes(const std::string& got, const std::string& want) {
+    if (got == want) return testing::AssertionSuccess();
+    std::size_t k = 0;
+    while (k < got.size() && k < want.size() && got[k] == want[k]) k++;
+    return testing::AssertionFailure()
+           << "sizes " << got.size() << " and " << want.size() << ", first difference at offset "
+           << k << ": " << kshifttest::hex(got.substr(k, 16)) << " instead of "
+           << kshifttest::hex(want.substr(k, 16));
+}
+
+// A line longer than a read, Korean runs across read boundaries, NUL and
+// 0xFF within a line, and a last line without LF.
+std::string longlines() {
+    std::string s = std::string(300000, 'a') + "\xB0\xA1\n";
+    for (int k = 0; k < 40000; k++) s += "\xC7\xD1\xB1\xDB ";
+    s += "\nx";
+    s += '\0';
+    s += "y\xFF\xB0\xA1\xFF\n";
+    return s + "end \xB0\xA1";
+}
+
+// The first Korean byte stands further from the start of its line than the
+// encoder holds back.
+std::string beyondhold() {
+    return std::string(1200000, 'b') + "\xB0\xA1\nc\xB0\xA1\n";
+}
+
+std::string encodedwith(std::string (*make)()) {
+    runresult r = runkshift({}, make());
+    EXPECT_EQ(r.status, 0);
+    return r.out;
+}
+std::string longlinesencoded() {
+    return encodedwith(longlines);
+}
+std::string beyondholdencoded() {
+    return encodedwith(beyondhold);
+}
+
+std::string smalltext() {
+    return "plain\n\xB0\xA1 \xC7\xD1x\n\ntail \xB1\xDB";
+}
+std::string smalliso() {
+    return "pre\n\x1B$)C\nx\x0E"
+           "0!0\"\x0F y\n\x1B$)C\n\x0E"
+           "0!";
+}
+
+// The same input from a file operand, from a file on standard input and
+// through a pipe fed in pieces of the given sizes (0: as fast as it takes).
+struct routecase {
+    const char* name;
+    bool decode;
+    std::string (*input)();
+    std::string want; // empty: whatever the file operand gives
+    std::vector<std::size_t> pieces;
+};
+
+void PrintTo(const routecase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Routes : public testing::TestWithParam<routecase> {};
+
+TEST_P(Routes, GiveTheSameOutput) {
+    const routecase& c = GetParam();
+    scratch s;
+    std::string input = c.input();
+    s.make({{"in", input}});
+    std::vector<std::string> options;
+    if (c.decode) options.push_back("-u");
+
+    runoptions o;
+    o.args = options;
+    o.args.push_back("in");
+    o.dir = s.dir;
+    runresult fromfile = runkshift(o);
+    ASSERT_EQ(fromfile.status, 0);
+    std::string want = c.want.empty() ? fromfile.out : c.want;
+    EXPECT_TRUE(samebytes(fromfile.out, want)) << "file operand";
+
+    o.args = options;
+    o.stdinpath = s.path("in");
+    EXPECT_TRUE(samebytes(runkshift(o).out, want)) << "file on standard input";
+
+    o.stdinpath = "";
+    o.input = input;
+    for (std::size_t piece : c.pieces) {
+        o.piece = piece;
+        runresult r = runkshift(o);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(samebytes(r.out, want)) << "pipe fed in pieces of " << piece;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, Routes,
+    testing::Values(
+        routecase{"SmallEncode",
+                  false,
+                  smalltext,
+                  "plain\n\x1B$)C\n\x0E"
+                  "0!\x0F \x0EGQ\x0Fx\n\ntail \x0E"
+                  "1[\x0F",
+                  {0, 1, 2, 3}},
+        routecase{
+            "SmallDecode", true, smalliso, "pre\nx\xB0\xA1\xB0\xA2 y\n\xB0\xA1", {0, 1, 2, 3}},
+        routecase{"LongLinesEncode", false, longlines, "", {0, 4097, 40001}},
+        routecase{"LongLinesDecode", true, longlinesencoded, "", {0, 4097, 40001}},
+        routecase{"BeyondTheHoldEncode", false, beyondhold, "", {0, 40001}},
+        routecase{"BeyondTheHoldDecode", true, beyondholdencoded, "", {0, 40001}}),
+    byname<routecase>);
+
+// Decoding what was encoded gives the input back, also for long lines.
+TEST(RoundTrip, LongLines) {
+    for (auto make : {longlines, beyondhold}) {
+        std::string input = make();
+        runresult enc = runkshift({}, input);
+        runresult dec = runkshift({"-u"}, enc.out);
+        EXPECT_EQ(enc.status, 0);
+        EXPECT_EQ(dec.status, 0);
+        EXPECT_TRUE(samebytes(dec.out, input));
+    }
+}
+
+std::string samplepath() {
+    return std::string(KSHIFT_SAMPLES) + "/hello.euckr";
+}
+
+TEST(Sample, EncodeThenDecodeGivesItBack) {
+    scratch s;
+    std::string sample = readfile(samplepath());
+    ASSERT_FALSE(sample.empty());
+    runresult enc = runkshift({samplepath(), s.path("enc")});
+    runresult dec = runkshift({"-u", s.path("enc"), s.path("dec")});
+    EXPECT_EQ(enc.status, 0);
+    EXPECT_EQ(dec.status, 0);
+    EXPECT_EQ(enc.err + dec.err, "");
+    std::string encoded = readfile(s.path("enc"));
+    for (unsigned char b : encoded) ASSERT_LT(b, 0x80) << "the sample encodes to 7 bits";
+    EXPECT_TRUE(samebytes(readfile(s.path("dec")), sample));
+}
+
+bool haveiconv() {
+    return std::system("command -v iconv >/dev/null 2>&1") == 0;
+}
+
+// glibc's iconv as a peer: each side reads what the other writes.
+TEST(Sample, IconvReadsWhatWeWriteAndTheOtherWayRound) {
+    if (!haveiconv()) GTEST_SKIP() << "no iconv";
+    scratch s;
+    std::string sample = readfile(samplepath());
+    ASSERT_EQ(runkshift({samplepath(), s.path("ours")}).status, 0);
+    std::string toeuc =
+        "iconv -f ISO-2022-KR -t EUC-KR '" + s.path("ours") + "' > '" + s.path("peerdecoded") + "'";
+    std::string toiso =
+        "iconv -f EUC-KR -t ISO-2022-KR '" + samplepath() + "' > '" + s.path("peer") + "'";
+    ASSERT_EQ(std::system(toeuc.c_str()), 0);
+    ASSERT_EQ(std::system(toiso.c_str()), 0);
+    // The peer drops the designator but keeps the LF of its line.
+    EXPECT_TRUE(samebytes(readfile(s.path("peerdecoded")), "\n" + sample));
+    runresult ours = runkshift({"-u", s.path("peer")});
+    EXPECT_EQ(ours.status, 0);
+    EXPECT_TRUE(samebytes(ours.out, sample));
+}
 
 } // namespace
