@@ -66,11 +66,22 @@ struct scratch {
     }
 };
 
+// Reports the first differing offset instead of printing megabytes.
+testing::AssertionResult samebytes(const std::string& got, const std::string& want) {
+    if (got == want) return testing::AssertionSuccess();
+    std::size_t k = 0;
+    while (k < got.size() && k < want.size() && got[k] == want[k]) k++;
+    return testing::AssertionFailure()
+           << "sizes " << got.size() << " and " << want.size() << ", first difference at offset "
+           << k << ": " << kshifttest::hex(got.substr(k, 16)) << " instead of "
+           << kshifttest::hex(want.substr(k, 16));
+}
+
 // Every file named in want has exactly that content; none named in absent exists.
 void expectfiles(const scratch& s, const files& want, const std::vector<std::string>& absent) {
     for (const auto& [name, content] : want) {
         EXPECT_TRUE(s.exists(name)) << name;
-        EXPECT_EQ(readfile(s.path(name)), content) << name;
+        EXPECT_TRUE(samebytes(readfile(s.path(name)), content)) << name;
     }
     for (const auto& name : absent) EXPECT_FALSE(s.exists(name)) << name;
 }
@@ -168,6 +179,7 @@ TEST_P(Runs, ConvertWhatTheOperandsName) {
     o.input = c.input;
     o.dir = s.dir;
     o.stdoutpath = c.stdoutfile.empty() ? "" : s.path(c.stdoutfile);
+    o.filelimit = 1 << 20;
     runresult r = runkshift(o);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
@@ -294,6 +306,7 @@ TEST_P(Failures, AreReportedOnce) {
     o.dir = s.dir;
     o.stdinpath = s.path(c.stdinfile);
     o.stdoutpath = s.path(c.stdoutfile);
+    o.filelimit = 1 << 20;
     runresult r = runkshift(o);
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(r.err, c.err);
@@ -413,17 +426,6 @@ INSTANTIATE_TEST_SUITE_P(SameFile, Failures,
                                                   "f",
                                                   "f"}),
                          byname<failcase>);
-
-// Reports the first differing offset instead of printing megabytes.
-testing::AssertionResult samebytes(const std::string& got, const std::string& want) {
-    if (got == want) return testing::AssertionSuccess();
-    std::size_t k = 0;
-    while (k < got.size() && k < want.size() && got[k] == want[k]) k++;
-    return testing::AssertionFailure()
-           << "sizes " << got.size() << " and " << want.size() << ", first difference at offset "
-           << k << ": " << kshifttest::hex(got.substr(k, 16)) << " instead of "
-           << kshifttest::hex(want.substr(k, 16));
-}
 
 // A line longer than a read, Korean runs across read boundaries, NUL and
 // 0xFF within a line, and a last line without LF.

@@ -14,6 +14,7 @@
 #include <sched.h>
 #include <stdexcept>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,7 +99,7 @@ static void pump(int tochild, int fromout, int fromerr, const std::string& input
 runresult runkshift(const std::vector<std::string>& args, const std::string& input,
                     const std::string& dir, const std::string& stdoutpath,
                     const std::string& argv0) {
-    return runkshift(runoptions{args, input, dir, "", stdoutpath, argv0, 0});
+    return runkshift(runoptions{args, input, dir, "", stdoutpath, argv0});
 }
 
 // Opens path as the child's descriptor target, or ends the child.
@@ -117,6 +118,11 @@ runresult runkshift(const runoptions& o) {
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
         signal(SIGPIPE, SIG_DFL);
+        if (o.filelimit > 0) {
+            // A run that grows a file without end is killed, not waited for.
+            rlimit lim{o.filelimit, o.filelimit};
+            setrlimit(RLIMIT_FSIZE, &lim);
+        }
         if (o.stdinpath.empty()) {
             dup2(inp[0], 0);
         } else {
