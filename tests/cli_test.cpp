@@ -543,7 +543,7 @@ TEST(RoundTrip, LongLines) {
 }
 
 std::string samplepath() {
-    return std::string(KSHIFT_SAMPLES) + "/hello.euckr";
+    return std::string(KSHIFT_SOURCE_DIR) + "/samples/hello.euckr";
 }
 
 TEST(Sample, EncodeThenDecodeGivesItBack) {
