@@ -36,6 +36,9 @@ const std::string euc = "ab\nc\xB0\xA1\n";
 const std::string iso = "ab\n\x1B$)C\nc\x0E"
                         "0!\x0F\n";
 
+// As a standard stream's file: the stream is closed.
+const std::string closed = "-";
+
 // Names ending in '/' are directories; the rest are files with content.
 using files = std::map<std::string, std::string>;
 
@@ -55,6 +58,8 @@ struct scratch {
                 writefile(path(name), content);
         }
     }
+    // A standard stream's redirection: none, closed, or a file here.
+    std::string stream(const std::string& name) const { return name == closed ? name : path(name); }
     bool exists(const std::string& name) const {
         return fs::exists(fs::symlink_status(path(name)));
     }
@@ -161,7 +166,7 @@ struct runcase {
     std::string out;   // expected on standard output
     files after;
     std::vector<std::string> absent = {};
-    std::string stdoutfile = ""; // standard output appended to this file
+    std::string stdoutfile = ""; // standard output appended to this file, or closed
 };
 
 void PrintTo(const runcase& c, std::ostream* os) {
@@ -178,7 +183,7 @@ TEST_P(Runs, ConvertWhatTheOperandsName) {
     o.args = c.args;
     o.input = c.input;
     o.dir = s.dir;
-    o.stdoutpath = c.stdoutfile.empty() ? "" : s.path(c.stdoutfile);
+    o.stdoutpath = s.stream(c.stdoutfile);
     o.filelimit = 1 << 20;
     runresult r = runkshift(o);
     EXPECT_EQ(r.status, 0);
@@ -230,7 +235,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 {{"-u", euc}}},
         runcase{"DashNamesAFile", {{"-", euc}}, {"-"}, unread, iso, {}},
-        runcase{"DashNamesTheOutput", {{"in", euc}}, {"in", "-"}, unread, "", {{"-", iso}}}),
+        runcase{"DashNamesTheOutput", {{"in", euc}}, {"in", "-"}, unread, "", {{"-", iso}}},
+        // Files opened while a standard stream is closed do not stand in for it.
+        runcase{"OutputFileWhileStandardOutputClosed",
+                {{"in", euc}},
+                {"in", "out"},
+                unread,
+                "",
+                {{"out", iso}},
+                {},
+                closed},
+        // Nothing was to be written, so nothing failed.
+        runcase{"EmptyInputToClosedStandardOutput", {{"in", ""}}, {"in"}, "", "", {}, {}, closed}),
     byname<runcase>);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -281,8 +297,8 @@ struct failcase {
     std::string err;
     files after;
     std::vector<std::string> absent = {};
-    std::string stdinfile = "";  // standard input read from this file
-    std::string stdoutfile = ""; // standard output appended to this file
+    std::string stdinfile = "";  // standard input read from this file, or closed
+    std::string stdoutfile = ""; // standard output appended to this file, or closed
     std::vector<std::pair<std::string, std::string>> hardlinks = {}; // name, target
 };
 
@@ -304,8 +320,8 @@ TEST_P(Failures, AreReportedOnce) {
     o.args = c.args;
     o.input = euc;
     o.dir = s.dir;
-    o.stdinpath = s.path(c.stdinfile);
-    o.stdoutpath = s.path(c.stdoutfile);
+    o.stdinpath = s.stream(c.stdinfile);
+    o.stdoutpath = s.stream(c.stdoutfile);
     o.filelimit = 1 << 20;
     runresult r = runkshift(o);
     EXPECT_EQ(r.status, 255);
@@ -352,6 +368,24 @@ INSTANTIATE_TEST_SUITE_P(
                  {"-u", "adir", "out"},
                  "File adir read error !\n",
                  {{"out", ""}}},
+        failcase{
+            "ClosedStandardInput", {}, {}, "File (standard input) read error !\n", {}, {}, closed},
+        failcase{"ClosedStandardOutput",
+                 {{"in", euc}},
+                 {"in"},
+                 "File (standard output) write error !\n",
+                 {{"in", euc}},
+                 {},
+                 "",
+                 closed},
+        failcase{"ClosedStandardOutputFromStandardInput",
+                 {},
+                 {"-u"},
+                 "File (standard output) write error !\n",
+                 {},
+                 {},
+                 "",
+                 closed},
         failcase{"FullOutputFile",
                  {{"in", euc}},
                  {"in", "/dev/full"},

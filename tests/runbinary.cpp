@@ -123,7 +123,9 @@ runresult runkshift(const runoptions& o) {
             rlimit lim{o.filelimit, o.filelimit};
             setrlimit(RLIMIT_FSIZE, &lim);
         }
-        if (o.stdinpath.empty()) {
+        if (o.stdinpath == "-") {
+            close(0);
+        } else if (o.stdinpath.empty()) {
             dup2(inp[0], 0);
         } else {
             redirect(o.stdinpath, O_RDONLY, 0);

@@ -25,7 +25,7 @@ struct runoptions {
     std::vector<std::string> args;
     std::string input;         // fed on standard input, unless stdinpath is set
     std::string dir;           // working directory of the child, when set
-    std::string stdinpath;     // opened for reading as standard input, when set
+    std::string stdinpath;     // opened for reading as standard input, when set ("-": closed)
     std::string stdoutpath;    // as for runkshift
     std::string argv0;         // argv[0]; the binary's path when empty
     std::size_t piece = 0;     // bytes per write to standard input; 0: as the pipe takes
