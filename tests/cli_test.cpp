@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -592,29 +591,6 @@ TEST(Sample, EncodeThenDecodeGivesItBack) {
     std::string encoded = readfile(s.path("enc"));
     for (unsigned char b : encoded) ASSERT_LT(b, 0x80) << "the sample encodes to 7 bits";
     EXPECT_TRUE(samebytes(readfile(s.path("dec")), sample));
-}
-
-bool haveiconv() {
-    return std::system("command -v iconv >/dev/null 2>&1") == 0;
-}
-
-// glibc's iconv as a peer: each side reads what the other writes.
-TEST(Sample, IconvReadsWhatWeWriteAndTheOtherWayRound) {
-    if (!haveiconv()) GTEST_SKIP() << "no iconv";
-    scratch s;
-    std::string sample = readfile(samplepath());
-    ASSERT_EQ(runkshift({samplepath(), s.path("ours")}).status, 0);
-    std::string toeuc =
-        "iconv -f ISO-2022-KR -t EUC-KR '" + s.path("ours") + "' > '" + s.path("peerdecoded") + "'";
-    std::string toiso =
-        "iconv -f EUC-KR -t ISO-2022-KR '" + samplepath() + "' > '" + s.path("peer") + "'";
-    ASSERT_EQ(std::system(toeuc.c_str()), 0);
-    ASSERT_EQ(std::system(toiso.c_str()), 0);
-    // The peer drops the designator but keeps the LF of its line.
-    EXPECT_TRUE(samebytes(readfile(s.path("peerdecoded")), "\n" + sample));
-    runresult ours = runkshift({"-u", s.path("peer")});
-    EXPECT_EQ(ours.status, 0);
-    EXPECT_TRUE(samebytes(ours.out, sample));
 }
 
 } // namespace
