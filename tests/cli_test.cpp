@@ -139,6 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
         usagecase{
             "UnknownBeforeHelp", {"-xh", "-q"}, "kshift: unknown option x\n" + usage("kshift")},
         usagecase{"Colon", {"-:"}, "kshift: unknown option :\n" + usage("kshift")},
+        // Neither is among the letters, so neither comes back widened.
+        usagecase{"HighByte", {"-\xE9"}, "kshift: unknown option \xE9\n" + usage("kshift")},
+        usagecase{"ByteFF", {"-\xFF"}, "kshift: unknown option \xFF\n" + usage("kshift")},
         usagecase{"LongerThanDoubleDash", {"--u"}, "kshift: unknown option -\n" + usage("kshift")}),
     byname<usagecase>);
 
