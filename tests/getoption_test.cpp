@@ -187,4 +187,17 @@ INSTANTIATE_TEST_SUITE_P(
             "TakesAnArgument", "\xE9:", {"-\xE9", "v"}, {{0xE9 - 256, 3, "v"}, {END, 3, none}}}),
     byname);
 
+// A scan left inside a cluster must not leak into the next vector.
+TEST(ResetOption, ForgetsAClusterHalfDone) {
+    std::string name = argv0, cluster = "-hu", operand = "in";
+    char* first[] = {name.data(), cluster.data(), nullptr};
+    char* second[] = {name.data(), operand.data(), nullptr};
+    kshift::resetoption();
+    ASSERT_EQ(kshift::getoption(2, first, "hu"), 'h');
+    kshift::resetoption();
+    EXPECT_EQ(kshift::optind, 0);
+    EXPECT_EQ(kshift::getoption(2, second, "hu"), END);
+    EXPECT_EQ(kshift::optind, 1);
+}
+
 } // namespace
