@@ -11,7 +11,10 @@
 #include <fstream>
 #include <iterator>
 #include <poll.h>
+#include <sched.h>
 #include <stdexcept>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,23 +42,37 @@ void writefile(const std::string& path, const std::string& bytes) {
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Bytes written to the pipe that the child has not read yet.
+static int unread(int fd) {
+    int n = 0;
+    return ioctl(fd, FIONREAD, &n) == 0 ? n : 0;
+}
+
 // Feeds input and drains both outputs at once, so that no pipe fills up.
-static void pump(int tochild, int fromout, int fromerr, const std::string& input, runresult& r) {
+// With a piece size, each write waits until the child has read the last
+// one, so that its reads see no more than a piece.
+static void pump(int tochild, int fromout, int fromerr, const std::string& input, std::size_t piece,
+                 runresult& r) {
     std::size_t sent = 0;
     if (input.empty() && tochild >= 0) {
         close(tochild);
         tochild = -1;
     }
     while (tochild >= 0 || fromout >= 0 || fromerr >= 0) {
-        pollfd fds[3] = {{tochild, POLLOUT, 0}, {fromout, POLLIN, 0}, {fromerr, POLLIN, 0}};
-        if (poll(fds, 3, -1) < 0) {
+        bool waiting = piece > 0 && tochild >= 0 && unread(tochild) > 0;
+        short want = waiting ? 0 : POLLOUT;
+        pollfd fds[3] = {{tochild, want, 0}, {fromout, POLLIN, 0}, {fromerr, POLLIN, 0}};
+        int ready = poll(fds, 3, waiting ? 0 : -1);
+        if (ready < 0) {
             if (errno == EINTR) continue;
             throw std::runtime_error("poll failed");
         }
+        if (ready == 0) sched_yield();
         if (tochild >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP))) {
             // POLLOUT promises room for PIPE_BUF bytes only; a larger write
             // blocks while the child waits for us to drain its output.
             std::size_t n = std::min<std::size_t>(input.size() - sent, PIPE_BUF);
+            if (piece > 0) n = std::min(n, piece);
             ssize_t w = write(tochild, input.data() + sent, n);
             if (w > 0) sent += static_cast<std::size_t>(w);
             if (w < 0 || sent == input.size()) {
@@ -82,6 +99,18 @@ static void pump(int tochild, int fromout, int fromerr, const std::string& input
 runresult runkshift(const std::vector<std::string>& args, const std::string& input,
                     const std::string& dir, const std::string& stdoutpath,
                     const std::string& argv0) {
+    return runkshift(runoptions{args, input, dir, "", stdoutpath, argv0});
+}
+
+// Opens path as the child's descriptor target, or ends the child.
+static void redirect(const std::string& path, int flags, int target) {
+    int fd = open(path.c_str(), flags, 0666);
+    if (fd < 0) _exit(127);
+    dup2(fd, target);
+    close(fd);
+}
+
+runresult runkshift(const runoptions& o) {
     int inp[2], outp[2], errp[2];
     if (pipe(inp) || pipe(outp) || pipe(errp)) throw std::runtime_error("pipe failed");
     std::signal(SIGPIPE, SIG_IGN);
@@ -89,24 +118,32 @@ runresult runkshift(const std::vector<std::string>& args, const std::string& inp
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
         signal(SIGPIPE, SIG_DFL);
-        dup2(inp[0], 0);
+        if (o.filelimit > 0) {
+            // A run that grows a file without end is killed, not waited for.
+            rlimit lim{o.filelimit, o.filelimit};
+            setrlimit(RLIMIT_FSIZE, &lim);
+        }
+        if (o.stdinpath == "-") {
+            close(0);
+        } else if (o.stdinpath.empty()) {
+            dup2(inp[0], 0);
+        } else {
+            redirect(o.stdinpath, O_RDONLY, 0);
+        }
         dup2(errp[1], 2);
-        if (stdoutpath == "-") {
+        if (o.stdoutpath == "-") {
             close(1);
-        } else if (!stdoutpath.empty()) {
-            int fd = open(stdoutpath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
-            if (fd < 0) _exit(127);
-            dup2(fd, 1);
-            close(fd);
+        } else if (!o.stdoutpath.empty()) {
+            redirect(o.stdoutpath, O_WRONLY | O_CREAT | O_APPEND, 1);
         } else {
             dup2(outp[1], 1);
         }
         for (int fd : {inp[0], inp[1], outp[0], outp[1], errp[0], errp[1]}) close(fd);
-        if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
+        if (!o.dir.empty() && chdir(o.dir.c_str()) != 0) _exit(127);
         std::vector<char*> argv;
-        std::string name = argv0.empty() ? kshiftpath() : argv0;
+        std::string name = o.argv0.empty() ? kshiftpath() : o.argv0;
         argv.push_back(name.data());
-        std::vector<std::string> copy(args);
+        std::vector<std::string> copy(o.args);
         for (auto& a : copy) argv.push_back(a.data());
         argv.push_back(nullptr);
         execv(kshiftpath(), argv.data());
@@ -116,7 +153,7 @@ runresult runkshift(const std::vector<std::string>& args, const std::string& inp
     close(outp[1]);
     close(errp[1]);
     runresult r;
-    pump(inp[1], outp[0], errp[0], input, r);
+    pump(inp[1], outp[0], errp[0], o.stdinpath.empty() ? o.input : "", o.piece, r);
     int st = 0;
     while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
     }

@@ -1,6 +1,7 @@
 // Runs the built kshift binary as a child process.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,19 @@ struct runresult {
 runresult runkshift(const std::vector<std::string>& args, const std::string& input = "",
                     const std::string& dir = "", const std::string& stdoutpath = "",
                     const std::string& argv0 = "");
+
+// Everything a run can set; runkshift above is the common case.
+struct runoptions {
+    std::vector<std::string> args;
+    std::string input;         // fed on standard input, unless stdinpath is set
+    std::string dir;           // working directory of the child, when set
+    std::string stdinpath;     // opened for reading as standard input, when set ("-": closed)
+    std::string stdoutpath;    // as for runkshift
+    std::string argv0;         // argv[0]; the binary's path when empty
+    std::size_t piece = 0;     // bytes per write to standard input; 0: as the pipe takes
+    std::size_t filelimit = 0; // largest file the child may write; 0: no limit
+};
+runresult runkshift(const runoptions& options);
 
 // Path of the binary under test.
 const char* kshiftpath();

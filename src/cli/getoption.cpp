@@ -40,4 +40,10 @@ int getoption(int argc, char* const argv[], const char* optstring) {
     return c;
 }
 
+void resetoption() {
+    optind = 0;
+    optarg = nullptr;
+    scan = nullptr;
+}
+
 } // namespace kshift

@@ -12,4 +12,7 @@ extern char* optarg; // argument of the letter just returned, or null
 // optstring takes an argument.
 int getoption(int argc, char* const argv[], const char* optstring);
 
+// Puts the scanner back to its start, so that a new vector can be scanned.
+void resetoption();
+
 } // namespace kshift
