@@ -24,7 +24,7 @@ using bytes = std::vector<unsigned char>;
 
 constexpr unsigned char GUARD = 0xA5; // no kernel writes this as the last byte of a run
 constexpr std::size_t SLACK = 64;     // guarded bytes past the granted room
-constexpr std::size_t WIDE = 96;      // a few vectors of the widest kernel
+constexpr std::size_t WIDE = 144;     // a few vectors of the widest kernel
 
 struct encoded {
     std::string out;
@@ -170,7 +170,7 @@ TEST_P(KernelBlocks, EveryLength) {
 // or ahead of a shift.
 TEST_P(KernelBlocks, DecodeControlPairsAtEveryPlacement) {
     const unsigned char controls[] = {kshift::SO, kshift::SI, kshift::LF, kshift::ESC};
-    const std::size_t n = 70;
+    const std::size_t n = 80;
     for (unsigned char a : controls)
         for (unsigned char b : controls)
             for (std::size_t i = 0; i < n; i++)
@@ -185,7 +185,7 @@ TEST_P(KernelBlocks, DecodeControlPairsAtEveryPlacement) {
 
 // Runs of Korean that start and end at every pair of positions.
 TEST_P(KernelBlocks, EncodeRunsAtEveryPlacement) {
-    const std::size_t n = 70;
+    const std::size_t n = 80;
     for (std::size_t i = 0; i < n; i++)
         for (std::size_t j = i; j <= n; j++) {
             bytes in = fill({'a', '\n', ' '}, n);
