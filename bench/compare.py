@@ -212,7 +212,8 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
     ap.add_argument("--kshift", default=os.path.join(HERE, "..", "build", "kshift"))
     ap.add_argument("--size", type=int, default=128, help="corpus size in MiB (default 128)")
-    ap.add_argument("--runs", type=int, default=5, help="timed runs per tool (default 5)")
+    ap.add_argument("--runs", type=int, default=7, help="timed runs per tool (default 7)")
+    ap.add_argument("--corpus", default="prose,html,dense", help="which corpora (default all)")
     ap.add_argument("--dir", default=os.path.join(HERE, "..", "build", "bench-corpus"))
     ap.add_argument("--scalar", action="store_true", help="also time KSHIFT_KERNEL=scalar")
     ap.add_argument("--stream", type=int, default=4,
@@ -221,9 +222,9 @@ def main():
     kshift = os.path.abspath(args.kshift)
     os.makedirs(args.dir, exist_ok=True)
     paths, origin = build_corpora(args.dir, args.size << 20, kshift)
+    paths = {n: p for n, p in paths.items() if n in args.corpus.split(",")}
 
-    kernel = subprocess.run(["sh", "-c", "echo ${KSHIFT_KERNEL:-default}"], stdout=subprocess.PIPE,
-                            text=True).stdout.strip()
+    kernel = os.environ.get("KSHIFT_KERNEL", "the fastest this CPU runs")
     print("# %d MiB corpora from %s, median of %d alternating runs, kernel %s"
           % (args.size, origin, args.runs, kernel))
     print()
@@ -254,14 +255,15 @@ def main():
                     "%.1f" % rss["iconv"]]
                 print("| " + " | ".join(row) + " |", flush=True)
     print()
+    first = next(iter(paths.values()))[0]
     small = os.path.join(args.dir, "small.euc")
-    with open(paths["prose"][0], "rb") as f, open(small, "wb") as g:
+    with open(first, "rb") as f, open(small, "wb") as g:
         g.write(grow(f.read(2 << 20), 1 << 20))
     print("kshift peak memory: %.1f MiB for 1 MiB, %.1f MiB for %d MiB"
-          % (peak_rss_kib([kshift], small) / 1024, peak_rss_kib([kshift], paths["prose"][0]) / 1024,
+          % (peak_rss_kib([kshift], small) / 1024, peak_rss_kib([kshift], first) / 1024,
              args.size), end="")
     if args.stream and os.path.exists("/usr/bin/time"):
-        n, kib = stream_rss(kshift, paths["prose"][0], args.stream)
+        n, kib = stream_rss(kshift, first, args.stream)
         print(", %.1f MiB for %.1f GiB through a pipe" % (kib / 1024, n / (1 << 30)))
     else:
         print()
