@@ -73,6 +73,8 @@ int main(int argc, char* argv[]) {
         kshift::fail("File %s is the input file !\n", outname);
     }
 
+    kshift::widenpipe(kshift::in);
+    kshift::widenpipe(kshift::out);
     for (;;) {
         long r = kshift::readblock(kshift::in, kshift::line, kshift::LINESIZE);
         if (r < 0) {

@@ -33,8 +33,10 @@ int openfile(const char* name, const char* mode, int* fp) {
     if (writing) {
         // Emptying the input before reading it would lose it.
         if (isinputfile(*fp)) fail("File %s is the input file !\n", name);
+        // An empty file is left alone: truncating it anyway makes ext4 start
+        // writing the whole output back at close, which costs the run.
         struct stat st;
-        if (fstat(*fp, &st) == 0 && S_ISREG(st.st_mode) && ftruncate(*fp, 0) != 0)
+        if (fstat(*fp, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && ftruncate(*fp, 0) != 0)
             fail("File %s open error !\n", name);
     }
     return 0;

@@ -1,6 +1,7 @@
 #include "stream.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace kshift {
@@ -23,6 +24,12 @@ bool writeblock(int fd, const unsigned char* buf, std::size_t size) {
         size -= static_cast<std::size_t>(w);
     }
     return true;
+}
+
+void widenpipe(int fd) {
+    const int want = 1 << 20;
+    int size = fcntl(fd, F_GETPIPE_SZ);
+    if (size > 0 && size < want) fcntl(fd, F_SETPIPE_SZ, want);
 }
 
 } // namespace kshift

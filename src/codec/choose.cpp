@@ -9,7 +9,22 @@ namespace kshift {
 const kernel* activekernel = &scalarkernel;
 
 const kernel* const* usablekernels() {
-    static const kernel* const list[] = {&scalarkernel, nullptr};
+    // Slowest first, so the last entry is the one to run by default.
+    static const kernel* list[5] = {&scalarkernel};
+    static bool filled = false;
+    if (!filled) {
+        int n = 1;
+#if defined(__x86_64__)
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports("ssse3")) list[n++] = &ssse3kernel;
+        if (__builtin_cpu_supports("avx2")) list[n++] = &avx2kernel;
+        if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi2") &&
+            __builtin_cpu_supports("bmi2"))
+            list[n++] = &avx512kernel;
+#endif
+        list[n] = nullptr;
+        filled = true;
+    }
     return list;
 }
 

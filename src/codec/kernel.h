@@ -21,6 +21,11 @@ struct kernel {
 };
 
 extern const kernel scalarkernel;
+#if defined(__x86_64__)
+extern const kernel ssse3kernel;  // needs SSSE3
+extern const kernel avx2kernel;   // needs AVX2
+extern const kernel avx512kernel; // needs AVX-512 BW and VBMI2, BMI2
+#endif
 
 // The set the codec runs with: the scalar set until choosekernel() runs.
 extern const kernel* activekernel;

@@ -1,0 +1,274 @@
+#!/usr/bin/env python3
+"""Whole-process times of kshift, iconv and cat on the same Korean text.
+
+Builds the corpora (real prose and HTML from the Korean Debian FAQ, converted
+to EUC-KR with iconv, and seeded dense Hangul), checks that kshift's output
+round-trips and that iconv reads it back to the same text, then times every
+tool file to file and through pipes: median of alternating runs, printed as
+ratios, with peak memory from /usr/bin/time -v.
+
+    python3 bench/compare.py --kshift build/kshift            # 128 MiB corpora
+    python3 bench/compare.py --size 16 --runs 3 --stream 0    # a quick look
+"""
+import argparse
+import glob
+import gzip
+import os
+import random
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FAQ = "/usr/share/doc/debian/FAQ"
+ICONV_ENC = ["iconv", "-f", "EUC-KR", "-t", "ISO-2022-KR"]
+ICONV_DEC = ["iconv", "-f", "ISO-2022-KR", "-t", "EUC-KR"]
+
+
+def log(*a):
+    print(*a, file=sys.stderr, flush=True)
+
+
+def to_euckr(utf8):
+    # -c drops the few characters KS C 5601 lacks.
+    return subprocess.run(["iconv", "-c", "-f", "UTF-8", "-t", "EUC-KR"], input=utf8,
+                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
+
+
+def real_sources():
+    """(prose, html) in EUC-KR: the installed FAQ, installing it if we may,
+    else the small samples kept in the repository."""
+    txt = FAQ + "/debian-faq.ko.txt.gz"
+    if not os.path.exists(txt) and os.geteuid() == 0 and shutil.which("apt-get"):
+        log("installing debian-faq-ko for real Korean text")
+        quiet = dict(stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if subprocess.run(["apt-get", "install", "-y", "debian-faq-ko"], **quiet).returncode:
+            subprocess.run(["apt-get", "update"], **quiet)
+            subprocess.run(["apt-get", "install", "-y", "debian-faq-ko"], **quiet)
+    pages = sorted(glob.glob(FAQ + "/ko/*.html"))
+    if os.path.exists(txt) and pages:
+        prose = to_euckr(gzip.open(txt).read())
+        html = to_euckr(b"".join(open(p, "rb").read() for p in pages))
+        return prose, html, "debian-faq-ko"
+    log("debian-faq-ko not available: using the samples in bench/samples")
+    rd = lambda n: open(os.path.join(HERE, "samples", n), "rb").read()
+    return rd("prose.euc.txt"), rd("page.euc.html"), "bench/samples"
+
+
+def dense_hangul(n, seed=1):
+    """Words of 2 to 5 common Hangul syllables in short lines."""
+    rng = random.Random(seed)
+    syll = [bytes((0xB0 + r, 0xA1 + c)) for r in range(25) for c in range(94)]
+    lines = []
+    for _ in range(4000):
+        words = [b"".join(rng.choices(syll, k=rng.randint(2, 5))) for _ in range(12)]
+        lines.append(b" ".join(words) + b"\n")
+    return b"".join(lines)
+
+
+def grow(piece, size):
+    """piece repeated to about size bytes, cut after a line end."""
+    data = piece * (size // len(piece) + 1)
+    return data[: data.rindex(b"\n", 0, size) + 1]
+
+
+def korean_share(data):
+    sample = data[: 1 << 20]
+    return sum(1 for b in sample if 0xA1 <= b <= 0xFE) / len(sample)
+
+
+def run_file(argv, src, dst, stdin_file=False):
+    """Times one file-to-file run; the output file is new each time."""
+    if os.path.exists(dst):
+        os.unlink(dst)
+    fin = open(src, "rb") if stdin_file else subprocess.DEVNULL
+    fout = open(dst, "wb") if stdin_file else subprocess.DEVNULL
+    t = time.perf_counter()
+    p = subprocess.Popen(argv, stdin=fin, stdout=fout, stderr=subprocess.PIPE)
+    _, status, ru = os.wait4(p.pid, 0)
+    t = time.perf_counter() - t
+    p.returncode = os.waitstatus_to_exitcode(status)
+    if stdin_file:
+        fin.close()
+        fout.close()
+    return t, ru.ru_maxrss, p.returncode
+
+
+def run_pipe(argv, src):
+    """Times cat src | argv | cat >/dev/null, from the first start to the last exit."""
+    with open(os.devnull, "wb") as null:
+        t = time.perf_counter()
+        a = subprocess.Popen(["cat", src], stdout=subprocess.PIPE)
+        b = subprocess.Popen(argv, stdin=a.stdout, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        c = subprocess.Popen(["cat"], stdin=b.stdout, stdout=null)
+        a.stdout.close()
+        b.stdout.close()
+        _, status, ru = os.wait4(b.pid, 0)
+        a.wait()
+        c.wait()
+        t = time.perf_counter() - t
+    return t, ru.ru_maxrss, os.waitstatus_to_exitcode(status)
+
+
+def peak_rss_kib(argv, src):
+    """Peak resident set size as /usr/bin/time -v reports it, file to /dev/null."""
+    if not os.path.exists("/usr/bin/time"):
+        return run_file(argv + [src], src, os.devnull)[1]
+    with open(src, "rb") as fin:
+        r = subprocess.run(["/usr/bin/time", "-v"] + argv, stdin=fin, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.PIPE, text=True)
+    m = re.search(r"Maximum resident set size \(kbytes\): (\d+)", r.stderr)
+    return int(m.group(1)) if m else float("nan")
+
+
+def tools(kshift, decode, scalar):
+    flag = ["-u"] if decode else []
+    t = {"kshift": kshift_cmd(kshift, flag)}
+    if scalar:
+        t["scalar"] = ["env", "KSHIFT_KERNEL=scalar"] + kshift_cmd(kshift, flag)
+    t["iconv"] = ICONV_DEC if decode else ICONV_ENC
+    t["cat"] = ["cat"]
+    return t
+
+
+def kshift_cmd(kshift, flag):
+    return [kshift] + flag
+
+
+def file_argv(name, argv, src, dst):
+    if name == "iconv":
+        return argv + [src, "-o", dst], False
+    if name == "cat":
+        return argv, True
+    return argv + [src, dst], False
+
+
+def measure(toolset, src, dst, runs, pipe):
+    times = {n: [] for n in toolset}
+    bad = set()
+    names = list(toolset)
+    for r in range(runs + 1):  # the first round warms the caches and is dropped
+        order = names[r % len(names):] + names[: r % len(names)]
+        for n in order:
+            if pipe:
+                t, _, rc = run_pipe(toolset[n], src)
+            else:
+                argv, redirect = file_argv(n, toolset[n], src, dst)
+                t, _, rc = run_file(argv, src, dst, redirect)
+            if rc != 0:
+                bad.add(n)
+            if r > 0:
+                times[n].append(t)
+    if os.path.exists(dst):
+        os.unlink(dst)
+    return {n: statistics.median(v) for n, v in times.items()}, bad
+
+
+def check(kshift, plain, encoded):
+    """kshift -u restores the text, and iconv reads kshift's output as the
+    same text, but for the LF of the designator line, which iconv keeps."""
+    back = subprocess.run([kshift, "-u", encoded], stdout=subprocess.PIPE).stdout
+    theirs = subprocess.run(ICONV_DEC + [encoded], stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL).stdout
+    mine = open(plain, "rb").read()
+    first = next((i for i, b in enumerate(mine) if 0xA1 <= b <= 0xFE), None)
+    if first is not None:
+        start = mine.rfind(b"\n", 0, first) + 1
+        mine_iconv = mine[:start] + b"\n" + mine[start:]
+    else:
+        mine_iconv = mine
+    return back == mine, theirs == mine_iconv
+
+
+def build_corpora(workdir, size, kshift):
+    prose, html, origin = real_sources()
+    corpora = {"prose": grow(prose, size), "html": grow(html, size),
+               "dense": grow(dense_hangul(size), size)}
+    paths = {}
+    for name, data in corpora.items():
+        plain = os.path.join(workdir, name + ".euc")
+        with open(plain, "wb") as f:
+            f.write(data)
+        encoded = os.path.join(workdir, name + ".iso")
+        subprocess.run([kshift, plain, encoded], check=True)
+        paths[name] = (plain, encoded, korean_share(data))
+    return paths, origin
+
+
+def stream_rss(kshift, plain, gib):
+    """Peak memory of kshift encoding gib GiB from a pipe."""
+    reps = max(1, (gib << 30) // os.path.getsize(plain))
+    feed = "for i in $(seq %d); do cat '%s'; done" % (reps, plain)
+    cmd = "%s | /usr/bin/time -v %s >/dev/null" % (feed, kshift)
+    r = subprocess.run(["bash", "-c", cmd], stderr=subprocess.PIPE, text=True)
+    m = re.search(r"Maximum resident set size \(kbytes\): (\d+)", r.stderr)
+    return reps * os.path.getsize(plain), int(m.group(1)) if m else float("nan")
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
+    ap.add_argument("--kshift", default=os.path.join(HERE, "..", "build", "kshift"))
+    ap.add_argument("--size", type=int, default=128, help="corpus size in MiB (default 128)")
+    ap.add_argument("--runs", type=int, default=7, help="timed runs per tool (default 7)")
+    ap.add_argument("--corpus", default="prose,html,dense", help="which corpora (default all)")
+    ap.add_argument("--dir", default=os.path.join(HERE, "..", "build", "bench-corpus"))
+    ap.add_argument("--scalar", action="store_true", help="also time KSHIFT_KERNEL=scalar")
+    ap.add_argument("--stream", type=int, default=4,
+                    help="GiB piped through kshift for its peak memory (0 skips)")
+    args = ap.parse_args()
+    kshift = os.path.abspath(args.kshift)
+    os.makedirs(args.dir, exist_ok=True)
+    paths, origin = build_corpora(args.dir, args.size << 20, kshift)
+    paths = {n: p for n, p in paths.items() if n in args.corpus.split(",")}
+
+    kernel = os.environ.get("KSHIFT_KERNEL", "the fastest this CPU runs")
+    print("# %d MiB corpora from %s, median of %d alternating runs, kernel %s"
+          % (args.size, origin, args.runs, kernel))
+    print()
+    for name, (plain, encoded, share) in paths.items():
+        rt, agree = check(kshift, plain, encoded)
+        print("- %s: %.0f%% Korean bytes; round trip %s; iconv reads kshift's output %s"
+              % (name, 100 * share, "ok" if rt else "FAILED", "as the same text" if agree else "DIFFERENTLY"))
+    print()
+    cols = ["corpus", "direction", "via", "kshift s", "iconv s", "cat s", "iconv/kshift",
+            "kshift/cat", "kshift MiB", "iconv MiB"]
+    if args.scalar:
+        cols[4:4] = ["scalar s"]
+    print("| " + " | ".join(cols) + " |")
+    print("|" + "---|" * len(cols))
+    dst = os.path.join(args.dir, "out")
+    for name, (plain, encoded, _) in paths.items():
+        for decode in (False, True):
+            src = encoded if decode else plain
+            toolset = tools(kshift, decode, args.scalar)
+            rss = {n: peak_rss_kib(toolset[n], src) / 1024 for n in ("kshift", "iconv")}
+            for pipe in (False, True):
+                med, bad = measure(toolset, src, dst, args.runs, pipe)
+                mark = lambda n: "%.3f%s" % (med[n], "!" if n in bad else "")
+                row = [name, "decode" if decode else "encode", "pipe" if pipe else "file",
+                       mark("kshift")] + ([mark("scalar")] if args.scalar else []) + [
+                    mark("iconv"), mark("cat"), "%.1fx" % (med["iconv"] / med["kshift"]),
+                    "%.2f" % (med["kshift"] / med["cat"]), "%.1f" % rss["kshift"],
+                    "%.1f" % rss["iconv"]]
+                print("| " + " | ".join(row) + " |", flush=True)
+    print()
+    first = next(iter(paths.values()))[0]
+    small = os.path.join(args.dir, "small.euc")
+    with open(first, "rb") as f, open(small, "wb") as g:
+        g.write(grow(f.read(2 << 20), 1 << 20))
+    print("kshift peak memory: %.1f MiB for 1 MiB, %.1f MiB for %d MiB"
+          % (peak_rss_kib([kshift], small) / 1024, peak_rss_kib([kshift], first) / 1024,
+             args.size), end="")
+    if args.stream and os.path.exists("/usr/bin/time"):
+        n, kib = stream_rss(kshift, first, args.stream)
+        print(", %.1f MiB for %.1f GiB through a pipe" % (kib / 1024, n / (1 << 30)))
+    else:
+        print()
+    print("('!' marks a tool that exited with an error)")
+
+
+if __name__ == "__main__":
+    main()

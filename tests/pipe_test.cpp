@@ -1,0 +1,46 @@
+// widenpipe grows a small pipe, leaves a bigger one and anything else alone.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "stream.h"
+
+namespace {
+
+struct pipefds {
+    int fd[2] = {-1, -1};
+    pipefds() { EXPECT_EQ(pipe(fd), 0); }
+    ~pipefds() {
+        close(fd[0]);
+        close(fd[1]);
+    }
+};
+
+TEST(WidenPipe, GrowsASmallPipeFromEitherEnd) {
+    for (int end : {0, 1}) {
+        pipefds p;
+        ASSERT_GT(fcntl(p.fd[0], F_SETPIPE_SZ, 4096), 0);
+        kshift::widenpipe(p.fd[end]);
+        EXPECT_EQ(fcntl(p.fd[0], F_GETPIPE_SZ), 1 << 20) << "end " << end;
+    }
+}
+
+TEST(WidenPipe, NeverShrinksABiggerPipe) {
+    pipefds p;
+    if (fcntl(p.fd[0], F_SETPIPE_SZ, 4 << 20) < 0)
+        GTEST_SKIP() << "pipes above 1 MiB not allowed here";
+    kshift::widenpipe(p.fd[1]);
+    EXPECT_EQ(fcntl(p.fd[0], F_GETPIPE_SZ), 4 << 20);
+}
+
+TEST(WidenPipe, LeavesOtherDescriptorsAlone) {
+    int fd = open("/dev/null", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    kshift::widenpipe(fd);
+    kshift::widenpipe(-1);
+    EXPECT_NE(fcntl(fd, F_GETFD), -1);
+    close(fd);
+}
+
+} // namespace
