@@ -43,6 +43,43 @@ void closeout() {
         kshift::fail("File %s write error !\n", outname);
 }
 
+// Opens the operands, input first, and refuses an output that is the input.
+// Returns how many operands there were.
+int openoperands(int argc, char* argv[]) {
+    int n = argc - kshift::optind;
+    if (n >= 1) {
+        inname = argv[kshift::optind];
+        kshift::openfile(inname, "r", &kshift::in);
+    }
+    if (n >= 2) {
+        outname = argv[kshift::optind + 1];
+        kshift::openfile(outname, "w", &kshift::out);
+    } else if (kshift::isinputfile(kshift::out)) {
+        kshift::fail("File %s is the input file !\n", outname);
+    }
+    return n;
+}
+
+void convertall() {
+    kshift::widenpipe(kshift::in);
+    kshift::widenpipe(kshift::out);
+    for (;;) {
+        long r = kshift::readblock(kshift::in, kshift::line, kshift::LINESIZE);
+        if (r < 0) {
+            // Keep what was read: it is converted and written before the report.
+            kshift::endconvert();
+            flushout();
+            kshift::fail("File %s read error !\n", inname);
+        }
+        if (r == 0) break;
+        kshift::linelen = static_cast<std::size_t>(r);
+        kshift::convert();
+        flushout();
+    }
+    kshift::endconvert();
+    flushout();
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -61,35 +98,8 @@ int main(int argc, char* argv[]) {
         if (opt == 'u') kshift::isdecode = 1;
     }
 
-    int n = argc - kshift::optind;
-    if (n >= 1) {
-        inname = argv[kshift::optind];
-        kshift::openfile(inname, "r", &kshift::in);
-    }
-    if (n >= 2) {
-        outname = argv[kshift::optind + 1];
-        kshift::openfile(outname, "w", &kshift::out);
-    } else if (kshift::isinputfile(kshift::out)) {
-        kshift::fail("File %s is the input file !\n", outname);
-    }
-
-    kshift::widenpipe(kshift::in);
-    kshift::widenpipe(kshift::out);
-    for (;;) {
-        long r = kshift::readblock(kshift::in, kshift::line, kshift::LINESIZE);
-        if (r < 0) {
-            // Keep what was read: it is converted and written before the report.
-            kshift::endconvert();
-            flushout();
-            kshift::fail("File %s read error !\n", inname);
-        }
-        if (r == 0) break;
-        kshift::linelen = static_cast<std::size_t>(r);
-        kshift::convert();
-        flushout();
-    }
-    kshift::endconvert();
-    flushout();
+    int n = openoperands(argc, argv);
+    convertall();
     if (n >= 1) close(kshift::in);
     closeout();
     return 0;
