@@ -1,6 +1,7 @@
-// Decoding, case by case, whole and fed one byte per read.
+// Decoding, case by case.
 #include <gtest/gtest.h>
 
+#include "codeccase.h"
 #include "codecrun.h"
 #include "convert.h"
 #include "kernelparam.h"
@@ -11,14 +12,7 @@ using kshifttest::unhex;
 
 namespace {
 
-struct codeccase {
-    const char* what;
-    const char* in;  // hex
-    const char* out; // hex
-};
-
-#define DESIG "1B 24 29 43 "
-#define DESIGLINE "1B 24 29 43 0A "
+using kshifttest::codeccase;
 
 const codeccase decodecases[] = {
     {"empty input", "", ""},
@@ -57,12 +51,7 @@ const codeccase decodecases[] = {
 class Decoder : public kshifttest::perkernel {};
 
 TEST_P(Decoder, Table) {
-    for (const codeccase& c : decodecases) {
-        SCOPED_TRACE(c.what);
-        std::string in = unhex(c.in);
-        EXPECT_EQ(hex(decode(in)), hex(unhex(c.out)));
-        EXPECT_EQ(hex(decode(in, {1})), hex(unhex(c.out)));
-    }
+    kshifttest::checkcases(true, decodecases);
 }
 
 // The shift state lasts to the end of the line, not to the end of a read.

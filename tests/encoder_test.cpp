@@ -1,7 +1,7 @@
-// Encoding, case by case. Every case also runs with the input fed one byte
-// per read, since the output must not depend on how the input is read.
+// Encoding, case by case.
 #include <gtest/gtest.h>
 
+#include "codeccase.h"
 #include "codecrun.h"
 #include "convert.h"
 #include "kernelparam.h"
@@ -12,14 +12,7 @@ using kshifttest::unhex;
 
 namespace {
 
-struct codeccase {
-    const char* what;
-    const char* in;  // hex
-    const char* out; // hex
-};
-
-#define DESIG "1B 24 29 43 "
-#define DESIGLINE "1B 24 29 43 0A "
+using kshifttest::codeccase;
 
 const codeccase encodecases[] = {
     {"empty input", "", ""},
@@ -58,12 +51,7 @@ const codeccase encodecases[] = {
 class Encoder : public kshifttest::perkernel {};
 
 TEST_P(Encoder, Table) {
-    for (const codeccase& c : encodecases) {
-        SCOPED_TRACE(c.what);
-        std::string in = unhex(c.in);
-        EXPECT_EQ(hex(encode(in)), hex(unhex(c.out)));
-        EXPECT_EQ(hex(encode(in, {1})), hex(unhex(c.out)));
-    }
+    kshifttest::checkcases(false, encodecases);
 }
 
 TEST_P(Encoder, RunOfKoreanLongerThanABlockIsNotSplit) {

@@ -10,7 +10,9 @@
 #include "kernel.h"
 
 namespace kshift {
-inline void PrintTo(const kernel* k, std::ostream* os) { *os << k->name; }
+inline void PrintTo(const kernel* k, std::ostream* os) {
+    *os << k->name;
+}
 } // namespace kshift
 
 namespace kshifttest {
