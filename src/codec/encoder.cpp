@@ -28,17 +28,23 @@ void resetencoder() {
     holdgone = false;
 }
 
+static void release() {
+    put(hold, holdlen);
+    holdlen = 0;
+}
+
+// Holds p back while the line fits the hold; a line that outgrows it is
+// written as it comes from then on.
 static void holdback(const unsigned char* p, std::size_t n) {
+    if (!holdgone && n > HOLDSIZE - holdlen) {
+        release();
+        holdgone = true;
+    }
     if (holdgone) {
         put(p, n);
-    } else if (n <= HOLDSIZE - holdlen) {
+    } else {
         std::memcpy(hold + holdlen, p, n);
         holdlen += n;
-    } else {
-        put(hold, holdlen);
-        put(p, n);
-        holdlen = 0;
-        holdgone = true;
     }
 }
 
@@ -48,31 +54,19 @@ static std::size_t passthrough(const unsigned char* src, std::size_t n) {
     std::size_t start = k;
     while (start > 0 && src[start - 1] != LF) start--;
     if (start > 0) { // whole lines without Korean: they go out now
-        put(hold, holdlen);
+        release();
         put(src, start);
-        holdlen = 0;
         holdgone = false;
     }
-    if (k == n) {
-        holdback(src + start, n - start);
-        return n;
-    }
-    // Whether the line fits the hold must not depend on where reads end.
-    if (!holdgone && k - start > HOLDSIZE - holdlen) {
-        put(hold, holdlen);
-        holdlen = 0;
-        holdgone = true;
-    }
-    if (holdgone) {
-        put(src + start, k - start);
-        put(designator, sizeof designator);
-    } else {
-        put(designator, sizeof designator);
+    // The line's start goes through the hold even when its Korean byte is in
+    // this block, so whether it fits never depends on where reads end.
+    holdback(src + start, k - start);
+    if (k == n) return n;
+    put(designator, sizeof designator);
+    if (!holdgone) {
         outbuf[outlen++] = LF;
-        put(hold, holdlen);
-        put(src + start, k - start);
+        release();
     }
-    holdlen = 0;
     holdgone = false;
     ishangul = 1;
     return k;
@@ -85,8 +79,7 @@ void encodeblock(const unsigned char* src, std::size_t n) {
 }
 
 void encodeend() {
-    put(hold, holdlen);
-    holdlen = 0;
+    release();
     holdgone = false;
     if (mode) outbuf[outlen++] = SI;
     mode = 0;
