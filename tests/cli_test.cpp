@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "codecrun.h"
+#include "convert.h"
 #include "runbinary.h"
 
 namespace {
@@ -492,6 +493,30 @@ std::string beyondholdencoded() {
     return encodedwith(beyondhold);
 }
 
+// Output several times the size of the writer's two segments.
+std::string manysegments() {
+    std::string s;
+    for (int i = 0; s.size() < 6000000; i++)
+        s += i % 7 ? "\xC7\xD1\xB1\xDB\xBE\xEE \xB9\xAE\xC0\xE5 text\n" : "plain line\n";
+    return s;
+}
+std::string manysegmentsencoded() {
+    return encodedwith(manysegments);
+}
+
+// Lines without Korean fill part of a segment, then a line that all but
+// fills the hold is released with its first Korean byte: the largest
+// block of output the encoder makes lands in a half-full segment.
+std::string holdintosegment() {
+    std::string s;
+    while (s.size() < 700000) s += "ascii only\n";
+    s += std::string(kshift::HOLDSIZE - 3, 'h') + "\xB0\xA1";
+    for (int k = 0; k < 200000; k++)
+        s += "\xB0\xA1"
+             "a";
+    return s + "\n";
+}
+
 std::string smalltext() {
     return "plain\n\xB0\xA1 \xC7\xD1x\n\ntail \xB1\xDB";
 }
@@ -502,12 +527,13 @@ std::string smalliso() {
 }
 
 // The same input from a file operand, from a file on standard input and
-// through a pipe fed in pieces of the given sizes (0: as fast as it takes).
+// through a pipe fed in pieces of the given sizes (0: as fast as it takes),
+// into a pipe and into a file.
 struct routecase {
     const char* name;
     bool decode;
     std::string (*input)();
-    std::string want; // empty: whatever the file operand gives
+    std::string want; // empty: what the codec makes of the input in one run
     std::vector<std::size_t> pieces;
 };
 
@@ -522,6 +548,7 @@ TEST_P(Routes, GiveTheSameOutput) {
     scratch s;
     std::string input = c.input();
     s.make({{"in", input}});
+    std::string want = c.want.empty() ? kshifttest::codecrun(c.decode, input) : c.want;
     std::vector<std::string> options;
     if (c.decode) options.push_back("-u");
 
@@ -530,15 +557,24 @@ TEST_P(Routes, GiveTheSameOutput) {
     o.args.push_back("in");
     o.dir = s.dir;
     runresult fromfile = runkshift(o);
-    ASSERT_EQ(fromfile.status, 0);
-    std::string want = c.want.empty() ? fromfile.out : c.want;
+    EXPECT_EQ(fromfile.status, 0);
     EXPECT_TRUE(samebytes(fromfile.out, want)) << "file operand";
+
+    o.args.push_back("out");
+    EXPECT_EQ(runkshift(o).status, 0);
+    EXPECT_TRUE(samebytes(readfile(s.path("out")), want)) << "file operand to file operand";
 
     o.args = options;
     o.stdinpath = s.path("in");
     EXPECT_TRUE(samebytes(runkshift(o).out, want)) << "file on standard input";
 
+    o.stdoutpath = s.path("out2");
+    EXPECT_EQ(runkshift(o).status, 0);
+    EXPECT_TRUE(samebytes(readfile(s.path("out2")), want))
+        << "file to file on the standard streams";
+
     o.stdinpath = "";
+    o.stdoutpath = "";
     o.input = input;
     for (std::size_t piece : c.pieces) {
         o.piece = piece;
@@ -563,7 +599,10 @@ INSTANTIATE_TEST_SUITE_P(
         routecase{"LongLinesEncode", false, longlines, "", {0, 4097, 40001}},
         routecase{"LongLinesDecode", true, longlinesencoded, "", {0, 4097, 40001}},
         routecase{"BeyondTheHoldEncode", false, beyondhold, "", {0, 40001}},
-        routecase{"BeyondTheHoldDecode", true, beyondholdencoded, "", {0, 40001}}),
+        routecase{"BeyondTheHoldDecode", true, beyondholdencoded, "", {0, 40001}},
+        routecase{"ManySegmentsEncode", false, manysegments, "", {0}},
+        routecase{"ManySegmentsDecode", true, manysegmentsencoded, "", {0}},
+        routecase{"HoldIntoAHalfFullSegment", false, holdintosegment, "", {0}}),
     byname<routecase>);
 
 // Decoding what was encoded gives the input back, also for long lines.

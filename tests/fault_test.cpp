@@ -236,10 +236,16 @@ TEST_F(FaultTest, InjectedErrorIsReportedOnceAndEndsTheRun) {
         GTEST_SKIP() << "strace is missing or may not trace here";
     const std::string text = koreantext(5 * kshift::LINESIZE + 1000);
     const std::string iso = encode(text);
-    // The third read fails after two whole buffers; the second write fails
-    // after the first buffer's output.
+    // The third read fails after two whole buffers.
     const std::string tworeads = text.substr(0, 2 * kshift::LINESIZE);
     const std::string isotworeads = iso.substr(0, 2 * kshift::LINESIZE);
+    // Writes fail from the second on, counted per thread: a file written in
+    // segments by a thread of its own keeps what its first write carried.
+    const std::string big = koreantext(30 * kshift::LINESIZE);
+    const std::string bigiso = encode(big);
+    // Nothing comes out of the first block, so the first write of all may
+    // be the writer thread's.
+    const std::string held = std::string(3 * kshift::LINESIZE, 'h') + big;
     struct {
         const char* name;
         const std::string& input;
@@ -247,20 +253,23 @@ TEST_F(FaultTest, InjectedErrorIsReportedOnceAndEndsTheRun) {
         const char* inject;
         const char* command;
         const char* message;
-        std::string output;
+        std::string kept;  // the output starts with this
+        std::string whole; // and has nothing that this does not start with
     } cases[] = {
         {"read, encoding", text, "in", "read:error=EIO:when=3", "\"$KSHIFT\" in out",
-         "File in read error !\n", encode(tworeads)},
+         "File in read error !\n", encode(tworeads), encode(tworeads)},
         {"read, decoding", iso, "in", "read:error=EIO:when=3", "\"$KSHIFT\" -u in out",
-         "File in read error !\n", decode(isotworeads)},
+         "File in read error !\n", decode(isotworeads), decode(isotworeads)},
         {"read, standard input", text, "in", "read:error=EIO:when=3", "\"$KSHIFT\" <in >out",
-         "File (standard input) read error !\n", encode(tworeads)},
-        {"write, encoding", text, "out", "write:error=ENOSPC:when=2", "\"$KSHIFT\" in out",
-         "File out write error !\n", firstblock(false, text)},
-        {"write, decoding", iso, "out", "write:error=ENOSPC:when=2", "\"$KSHIFT\" -u in out",
-         "File out write error !\n", firstblock(true, iso)},
-        {"write, standard output", text, "out", "write:error=ENOSPC:when=2", "\"$KSHIFT\" in >out",
-         "File (standard output) write error !\n", firstblock(false, text)},
+         "File (standard input) read error !\n", encode(tworeads), encode(tworeads)},
+        {"write, encoding", big, "out", "write:error=ENOSPC:when=2+", "\"$KSHIFT\" in out",
+         "File out write error !\n", firstblock(false, big), bigiso},
+        {"write, decoding", bigiso, "out", "write:error=ENOSPC:when=2+", "\"$KSHIFT\" -u in out",
+         "File out write error !\n", firstblock(true, bigiso), big},
+        {"write, standard output", big, "out", "write:error=ENOSPC:when=2+", "\"$KSHIFT\" in >out",
+         "File (standard output) write error !\n", firstblock(false, big), bigiso},
+        {"write, the first of all", held, "out", "write:error=ENOSPC", "\"$KSHIFT\" in out",
+         "File out write error !\n", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,8 +279,12 @@ TEST_F(FaultTest, InjectedErrorIsReportedOnceAndEndsTheRun) {
         EXPECT_EQ(r.status, FAILED);
         EXPECT_EQ(r.err, c.message) << "one report, and nothing claimed after it";
         std::string out = readfile(dir + "/out");
-        EXPECT_EQ(out.size(), c.output.size());
-        EXPECT_TRUE(out == c.output) << "what was read before the error is converted and kept";
+        EXPECT_TRUE(out.starts_with(c.kept))
+            << "what was read before the error is converted and kept";
+        EXPECT_TRUE(c.whole.starts_with(out)) << "and nothing else; " << out.size() << " bytes";
+        if (c.whole.size() > c.kept.size()) {
+            EXPECT_LT(out.size(), c.whole.size()) << "the run stopped";
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "openfile.h"
 #include "report.h"
 #include "stream.h"
+#include "writer.h"
 
 namespace {
 
@@ -29,16 +30,24 @@ const char* inname = "(standard input)";
 const char* outname = "(standard output)";
 bool wrote;
 
-void flushout() {
-    if (kshift::outlen == 0) return;
-    if (!kshift::writeblock(kshift::out, kshift::outbuf, kshift::outlen))
-        kshift::fail("File %s write error !\n", outname);
-    wrote = true;
+// Runs one step of the codec straight into the output's free space and
+// writes what it made.
+void step(int (*codec)()) {
+    kshift::outbuf = kshift::outspace(kshift::outroom());
+    codec();
+    if (!kshift::putblock(kshift::outlen)) kshift::fail("File %s write error !\n", outname);
+    if (kshift::outlen > 0) wrote = true;
+}
+
+// Everything converted reaches the output before the run may end.
+void drainout() {
+    if (!kshift::drainwriter()) kshift::fail("File %s write error !\n", outname);
 }
 
 // A delayed write error (NFS, a full disk) shows only at close. A closed
 // standard output that was never written to is no failure.
 void closeout() {
+    drainout();
     if (close(kshift::out) != 0 && !(errno == EBADF && !wrote))
         kshift::fail("File %s write error !\n", outname);
 }
@@ -61,23 +70,28 @@ int openoperands(int argc, char* argv[]) {
 }
 
 void convertall() {
+    static unsigned char area[2 * kshift::OUTSIZE];
+    kshift::setoutput(kshift::out, area, kshift::OUTSIZE);
     kshift::widenpipe(kshift::in);
     kshift::widenpipe(kshift::out);
-    for (;;) {
+    bool threadable = kshift::isregular(kshift::in) && kshift::isregular(kshift::out);
+    for (long blocks = 0;; ++blocks) {
         long r = kshift::readblock(kshift::in, kshift::line, kshift::LINESIZE);
         if (r < 0) {
             // Keep what was read: it is converted and written before the report.
-            kshift::endconvert();
-            flushout();
+            step(kshift::endconvert);
+            drainout();
             kshift::fail("File %s read error !\n", inname);
         }
         if (r == 0) break;
+        // Only a file read into a file gains from the thread: its reads never
+        // wait, and a pipe or terminal gets its output block by block, as it
+        // always has. An input of a single block never starts it.
+        if (blocks == 1 && threadable) kshift::startwriter();
         kshift::linelen = static_cast<std::size_t>(r);
-        kshift::convert();
-        flushout();
+        step(kshift::convert);
     }
-    kshift::endconvert();
-    flushout();
+    step(kshift::endconvert);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kshift {
@@ -24,6 +25,11 @@ bool writeblock(int fd, const unsigned char* buf, std::size_t size) {
         size -= static_cast<std::size_t>(w);
     }
     return true;
+}
+
+bool isregular(int fd) {
+    struct stat st;
+    return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 void widenpipe(int fd) {

@@ -9,9 +9,11 @@ namespace kshift {
 void resetencoder();
 void encodeblock(const unsigned char* src, std::size_t n);
 void encodeend();
+std::size_t encoderoom();
 
 void resetdecoder();
 void decodeblock(const unsigned char* src, std::size_t n);
 void decodeend();
+std::size_t decoderoom();
 
 } // namespace kshift

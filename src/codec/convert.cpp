@@ -5,7 +5,8 @@ namespace kshift {
 
 unsigned char line[LINESIZE];
 std::size_t linelen;
-unsigned char outbuf[OUTSIZE];
+static unsigned char outspace[OUTSIZE];
+unsigned char* outbuf = outspace;
 std::size_t outlen;
 
 int isdecode;
@@ -37,6 +38,10 @@ int endconvert() {
     else
         encodeend();
     return 0;
+}
+
+std::size_t outroom() {
+    return isdecode ? decoderoom() : encoderoom();
 }
 
 } // namespace kshift

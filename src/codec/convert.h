@@ -21,7 +21,7 @@ inline constexpr unsigned char designator[4] = {0x1B, 0x24, 0x29, 0x43}; // ESC 
 
 extern unsigned char line[LINESIZE];
 extern std::size_t linelen;
-extern unsigned char outbuf[OUTSIZE];
+extern unsigned char* outbuf; // may be pointed elsewhere between calls
 extern std::size_t outlen;
 
 extern int isdecode; // 0 encodes, 1 decodes; set before the first block
@@ -37,5 +37,9 @@ int convert();
 
 // Ends the input: outbuf receives what was held back and the closing SI.
 int endconvert();
+
+// The most the next convert() or endconvert() can write, at most OUTSIZE:
+// outbuf needs this much room. It is small unless the encoder holds a line.
+std::size_t outroom();
 
 } // namespace kshift

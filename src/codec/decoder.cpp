@@ -102,4 +102,10 @@ void decodeend() {
     mode = 0;
 }
 
+// Decoding never grows a block, but for a designator's first bytes that
+// turn out not to be one.
+std::size_t decoderoom() {
+    return LINESIZE + 64;
+}
+
 } // namespace kshift

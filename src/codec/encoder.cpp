@@ -85,4 +85,9 @@ void encodeend() {
     mode = 0;
 }
 
+// A block may release the hold, and its Korean bytes may double.
+std::size_t encoderoom() {
+    return holdlen + 2 * LINESIZE + 64;
+}
+
 } // namespace kshift

@@ -1,0 +1,118 @@
+#include "writer.h"
+
+#include <atomic>
+#include <chrono>
+#include <pthread.h>
+#include <sched.h>
+
+#include "stream.h"
+
+namespace kshift {
+
+namespace {
+
+// The driver fills the two segments in turn and the thread writes each one
+// whole once the driver has closed it: one large write costs the kernel
+// less per byte than one per block. The counters only grow: the driver has
+// closed `closed` segments, the thread has written `done`. A segment's fill
+// belongs to the driver until it closes the segment, then to the thread
+// until the thread is done with it.
+int target;
+unsigned char* seg[2];
+std::size_t segsize;
+std::size_t fill[2];
+std::atomic<unsigned> closed;
+std::atomic<unsigned> done;
+std::atomic<bool> failed;
+bool threaded;
+
+// Waits until counter reaches want, yielding for a while before sleeping: a
+// thread that sleeps is often woken on the CPU of the one that woke it, and
+// the two then take turns there instead of running side by side.
+void await(const std::atomic<unsigned>& counter, unsigned want) {
+    using clock = std::chrono::steady_clock;
+    const auto until = clock::now() + std::chrono::milliseconds(1);
+    for (unsigned v = counter.load(); v < want; v = counter.load()) {
+        if (clock::now() < until)
+            sched_yield();
+        else
+            counter.wait(v);
+    }
+}
+
+// After a failure the rest is passed over unwritten, so the driver never
+// waits for a segment in vain; it reports at its next call.
+void* writeloop(void*) {
+    for (unsigned d = 0;; d++) {
+        await(closed, d + 1);
+        std::size_t n = fill[d % 2];
+        if (n > 0 && !failed.load() && !writeblock(target, seg[d % 2], n)) failed.store(true);
+        done.store(d + 1);
+        done.notify_one();
+    }
+    return nullptr;
+}
+
+// Hands the segment being filled to the thread and takes the other one
+// back once the thread is done with it.
+void nextsegment() {
+    unsigned c = closed.load() + 1;
+    closed.store(c);
+    closed.notify_one();
+    await(done, c - 1);
+    fill[c % 2] = 0;
+}
+
+bool twocpus() {
+    cpu_set_t cpus;
+    return sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) >= 2;
+}
+
+} // namespace
+
+void setoutput(int fd, unsigned char* area, std::size_t size) {
+    target = fd;
+    seg[0] = area;
+    seg[1] = area + size;
+    segsize = size;
+}
+
+bool startwriter() {
+    // On a single CPU the thread would only take turns with the driver.
+    if (threaded || !twocpus()) return threaded;
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) return false;
+    // The loop needs little stack; a small one keeps a tight address-space
+    // limit from refusing the thread.
+    pthread_attr_setstacksize(&attr, 256 * 1024);
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    pthread_t thread;
+    threaded = pthread_create(&thread, &attr, writeloop, nullptr) == 0;
+    pthread_attr_destroy(&attr);
+    return threaded;
+}
+
+unsigned char* outspace(std::size_t room) {
+    if (!threaded) return seg[0];
+    if (fill[closed.load() % 2] + room > segsize) nextsegment();
+    unsigned s = closed.load() % 2;
+    return seg[s] + fill[s];
+}
+
+bool putblock(std::size_t n) {
+    if (threaded)
+        fill[closed.load() % 2] += n;
+    else if (n > 0 && !failed.load() && !writeblock(target, seg[0], n))
+        failed.store(true);
+    return !failed.load();
+}
+
+bool drainwriter() {
+    if (threaded) {
+        nextsegment();
+        await(done, closed.load());
+    }
+    return !failed.load();
+}
+
+} // namespace kshift
