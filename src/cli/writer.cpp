@@ -1,9 +1,9 @@
 #include "writer.h"
 
 #include <atomic>
-#include <chrono>
 #include <pthread.h>
 #include <sched.h>
+#include <time.h>
 
 #include "stream.h"
 
@@ -25,19 +25,40 @@ std::atomic<unsigned> closed;
 std::atomic<unsigned> done;
 std::atomic<bool> failed;
 bool threaded;
+// For sleeping only; static, so nothing is torn down while the thread
+// still waits at the end of the process.
+pthread_mutex_t sleeplock = PTHREAD_MUTEX_INITIALIZER;
+pthread_cond_t wakeup = PTHREAD_COND_INITIALIZER;
 
-// Waits until counter reaches want, yielding for a while before sleeping: a
-// thread that sleeps is often woken on the CPU of the one that woke it, and
-// the two then take turns there instead of running side by side.
+long long nanoseconds() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+// Waits until counter reaches want, yielding for a millisecond before it
+// sleeps: a thread that sleeps is often woken on the CPU of the one that
+// woke it, and the two then take turns there instead of running side by
+// side.
 void await(const std::atomic<unsigned>& counter, unsigned want) {
-    using clock = std::chrono::steady_clock;
-    const auto until = clock::now() + std::chrono::milliseconds(1);
-    for (unsigned v = counter.load(); v < want; v = counter.load()) {
-        if (clock::now() < until)
+    const long long until = nanoseconds() + 1000000;
+    while (counter.load() < want) {
+        if (nanoseconds() < until) {
             sched_yield();
-        else
-            counter.wait(v);
+            continue;
+        }
+        pthread_mutex_lock(&sleeplock);
+        while (counter.load() < want) pthread_cond_wait(&wakeup, &sleeplock);
+        pthread_mutex_unlock(&sleeplock);
     }
+}
+
+// Sets counter and wakes the other side if it sleeps.
+void advance(std::atomic<unsigned>& counter, unsigned value) {
+    counter.store(value);
+    pthread_mutex_lock(&sleeplock);
+    pthread_cond_broadcast(&wakeup);
+    pthread_mutex_unlock(&sleeplock);
 }
 
 // After a failure the rest is passed over unwritten, so the driver never
@@ -47,8 +68,7 @@ void* writeloop(void*) {
         await(closed, d + 1);
         std::size_t n = fill[d % 2];
         if (n > 0 && !failed.load() && !writeblock(target, seg[d % 2], n)) failed.store(true);
-        done.store(d + 1);
-        done.notify_one();
+        advance(done, d + 1);
     }
     return nullptr;
 }
@@ -57,8 +77,7 @@ void* writeloop(void*) {
 // back once the thread is done with it.
 void nextsegment() {
     unsigned c = closed.load() + 1;
-    closed.store(c);
-    closed.notify_one();
+    advance(closed, c);
     await(done, c - 1);
     fill[c % 2] = 0;
 }
