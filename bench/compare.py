@@ -124,11 +124,14 @@ def peak_rss_kib(argv, src):
     return int(m.group(1)) if m else float("nan")
 
 
-def tools(kshift, decode, scalar):
+def tools(kshift, decode, extra):
     flag = ["-u"] if decode else []
     t = {"kshift": kshift_cmd(kshift, flag)}
-    if scalar:
+    if "scalar" in extra:
         t["scalar"] = ["env", "KSHIFT_KERNEL=scalar"] + kshift_cmd(kshift, flag)
+    if "1cpu" in extra:
+        # On one CPU kshift writes from its only thread.
+        t["1cpu"] = ["taskset", "-c", "0"] + kshift_cmd(kshift, flag)
     t["iconv"] = ICONV_DEC if decode else ICONV_ENC
     t["cat"] = ["cat"]
     return t
@@ -216,6 +219,8 @@ def main():
     ap.add_argument("--corpus", default="prose,html,dense", help="which corpora (default all)")
     ap.add_argument("--dir", default=os.path.join(HERE, "..", "build", "bench-corpus"))
     ap.add_argument("--scalar", action="store_true", help="also time KSHIFT_KERNEL=scalar")
+    ap.add_argument("--one-cpu", action="store_true",
+                    help="also time kshift held to one CPU (taskset -c 0), so without its writer thread")
     ap.add_argument("--stream", type=int, default=4,
                     help="GiB piped through kshift for its peak memory (0 skips)")
     args = ap.parse_args()
@@ -235,21 +240,21 @@ def main():
     print()
     cols = ["corpus", "direction", "via", "kshift s", "iconv s", "cat s", "iconv/kshift",
             "kshift/cat", "kshift MiB", "iconv MiB"]
-    if args.scalar:
-        cols[4:4] = ["scalar s"]
+    extra = [n for n, on in (("scalar", args.scalar), ("1cpu", args.one_cpu)) if on]
+    cols[4:4] = [n + " s" for n in extra]
     print("| " + " | ".join(cols) + " |")
     print("|" + "---|" * len(cols))
     dst = os.path.join(args.dir, "out")
     for name, (plain, encoded, _) in paths.items():
         for decode in (False, True):
             src = encoded if decode else plain
-            toolset = tools(kshift, decode, args.scalar)
+            toolset = tools(kshift, decode, extra)
             rss = {n: peak_rss_kib(toolset[n], src) / 1024 for n in ("kshift", "iconv")}
             for pipe in (False, True):
                 med, bad = measure(toolset, src, dst, args.runs, pipe)
                 mark = lambda n: "%.3f%s" % (med[n], "!" if n in bad else "")
                 row = [name, "decode" if decode else "encode", "pipe" if pipe else "file",
-                       mark("kshift")] + ([mark("scalar")] if args.scalar else []) + [
+                       mark("kshift")] + [mark(n) for n in extra] + [
                     mark("iconv"), mark("cat"), "%.1fx" % (med["iconv"] / med["kshift"]),
                     "%.2f" % (med["kshift"] / med["cat"]), "%.1f" % rss["kshift"],
                     "%.1f" % rss["iconv"]]
