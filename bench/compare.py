@@ -113,12 +113,13 @@ def run_pipe(argv, src):
     return t, ru.ru_maxrss, os.waitstatus_to_exitcode(status)
 
 
-def peak_rss_kib(argv, src):
-    """Peak resident set size as /usr/bin/time -v reports it, file to /dev/null."""
+def peak_rss_kib(argv, src, dst):
+    """Peak resident set size as /usr/bin/time -v reports it, file to file
+    through the standard streams."""
     if not os.path.exists("/usr/bin/time"):
-        return run_file(argv + [src], src, os.devnull)[1]
-    with open(src, "rb") as fin:
-        r = subprocess.run(["/usr/bin/time", "-v"] + argv, stdin=fin, stdout=subprocess.DEVNULL,
+        return run_file(argv, src, dst, True)[1]
+    with open(src, "rb") as fin, open(dst, "wb") as fout:
+        r = subprocess.run(["/usr/bin/time", "-v"] + argv, stdin=fin, stdout=fout,
                            stderr=subprocess.PIPE, text=True)
     m = re.search(r"Maximum resident set size \(kbytes\): (\d+)", r.stderr)
     return int(m.group(1)) if m else float("nan")
@@ -249,7 +250,7 @@ def main():
         for decode in (False, True):
             src = encoded if decode else plain
             toolset = tools(kshift, decode, extra)
-            rss = {n: peak_rss_kib(toolset[n], src) / 1024 for n in ("kshift", "iconv")}
+            rss = {n: peak_rss_kib(toolset[n], src, dst) / 1024 for n in ("kshift", "iconv")}
             for pipe in (False, True):
                 med, bad = measure(toolset, src, dst, args.runs, pipe)
                 mark = lambda n: "%.3f%s" % (med[n], "!" if n in bad else "")
@@ -264,14 +265,16 @@ def main():
     small = os.path.join(args.dir, "small.euc")
     with open(first, "rb") as f, open(small, "wb") as g:
         g.write(grow(f.read(2 << 20), 1 << 20))
-    print("kshift peak memory: %.1f MiB for 1 MiB, %.1f MiB for %d MiB"
-          % (peak_rss_kib([kshift], small) / 1024, peak_rss_kib([kshift], first) / 1024,
+    print("kshift peak memory, file to file: %.1f MiB for 1 MiB, %.1f MiB for %d MiB"
+          % (peak_rss_kib([kshift], small, dst) / 1024, peak_rss_kib([kshift], first, dst) / 1024,
              args.size), end="")
     if args.stream and os.path.exists("/usr/bin/time"):
         n, kib = stream_rss(kshift, first, args.stream)
-        print(", %.1f MiB for %.1f GiB through a pipe" % (kib / 1024, n / (1 << 30)))
+        print("; %.1f MiB for %.1f GiB through a pipe" % (kib / 1024, n / (1 << 30)))
     else:
         print()
+    if os.path.exists(dst):
+        os.unlink(dst)
     print("('!' marks a tool that exited with an error)")
 
 
