@@ -3,7 +3,6 @@
 #include <atomic>
 #include <pthread.h>
 #include <sched.h>
-#include <time.h>
 
 #include "stream.h"
 
@@ -30,27 +29,13 @@ bool threaded;
 pthread_mutex_t sleeplock = PTHREAD_MUTEX_INITIALIZER;
 pthread_cond_t wakeup = PTHREAD_COND_INITIALIZER;
 
-long long nanoseconds() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1000000000LL + t.tv_nsec;
-}
-
-// Waits until counter reaches want, yielding for a millisecond before it
-// sleeps: a thread that sleeps is often woken on the CPU of the one that
-// woke it, and the two then take turns there instead of running side by
-// side.
+// Waits until counter reaches want. Each side waits for a whole segment at
+// most, so sleeping costs little next to the work in between.
 void await(const std::atomic<unsigned>& counter, unsigned want) {
-    const long long until = nanoseconds() + 1000000;
-    while (counter.load() < want) {
-        if (nanoseconds() < until) {
-            sched_yield();
-            continue;
-        }
-        pthread_mutex_lock(&sleeplock);
-        while (counter.load() < want) pthread_cond_wait(&wakeup, &sleeplock);
-        pthread_mutex_unlock(&sleeplock);
-    }
+    if (counter.load() >= want) return;
+    pthread_mutex_lock(&sleeplock);
+    while (counter.load() < want) pthread_cond_wait(&wakeup, &sleeplock);
+    pthread_mutex_unlock(&sleeplock);
 }
 
 // Sets counter and wakes the other side if it sleeps.
