@@ -6,12 +6,14 @@
 
 namespace kshift {
 
-// A read fills at most LINESIZE bytes. The encoder may hold back up to
-// HOLDSIZE bytes of a line that has no Korean byte yet, and releases them
-// with one block's output, hence the size of `outbuf`.
+// A read fills at most LINESIZE bytes, and one block's output takes at most
+// BLOCKROOM (Korean bytes standing alone double). The encoder may hold back
+// up to HOLDSIZE bytes of a line that has no Korean byte yet, and releases
+// them with one block's output, hence the size of `outbuf`.
 inline constexpr std::size_t LINESIZE = 128 * 1024;
+inline constexpr std::size_t BLOCKROOM = 2 * LINESIZE + 64;
 inline constexpr std::size_t HOLDSIZE = 1024 * 1024;
-inline constexpr std::size_t OUTSIZE = HOLDSIZE + 2 * LINESIZE + 64;
+inline constexpr std::size_t OUTSIZE = HOLDSIZE + BLOCKROOM;
 
 inline constexpr unsigned char LF = 0x0A;
 inline constexpr unsigned char SO = 0x0E;

@@ -85,9 +85,9 @@ void encodeend() {
     mode = 0;
 }
 
-// A block may release the hold, and its Korean bytes may double.
+// A block may release the hold along with its own output.
 std::size_t encoderoom() {
-    return holdlen + 2 * LINESIZE + 64;
+    return holdlen + BLOCKROOM;
 }
 
 } // namespace kshift
