@@ -1,10 +1,13 @@
-// widenpipe grows a small pipe, leaves a bigger one and anything else alone.
+// widenpipe grows a small pipe where the build can size pipes, and leaves a
+// bigger one and anything else alone; without that facility every pipe stays
+// as it is. The sizes are read with Linux's F_GETPIPE_SZ, which the tests
+// may use even when the build under test does not.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "stream.h"
+#include "pipe.h"
 
 namespace {
 
@@ -17,12 +20,15 @@ struct pipefds {
     }
 };
 
+#if defined(F_GETPIPE_SZ)
 TEST(WidenPipe, GrowsASmallPipeFromEitherEnd) {
     for (int end : {0, 1}) {
         pipefds p;
-        ASSERT_GT(fcntl(p.fd[0], F_SETPIPE_SZ, 4096), 0);
+        int small = fcntl(p.fd[0], F_SETPIPE_SZ, 4096);
+        ASSERT_GT(small, 0);
         kshift::widenpipe(p.fd[end]);
-        EXPECT_EQ(fcntl(p.fd[0], F_GETPIPE_SZ), 1 << 20) << "end " << end;
+        EXPECT_EQ(fcntl(p.fd[0], F_GETPIPE_SZ), kshift::pipeswiden ? 1 << 20 : small)
+            << "end " << end;
     }
 }
 
@@ -33,6 +39,7 @@ TEST(WidenPipe, NeverShrinksABiggerPipe) {
     kshift::widenpipe(p.fd[1]);
     EXPECT_EQ(fcntl(p.fd[0], F_GETPIPE_SZ), 4 << 20);
 }
+#endif
 
 TEST(WidenPipe, LeavesOtherDescriptorsAlone) {
     int fd = open("/dev/null", O_WRONLY);

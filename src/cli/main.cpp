@@ -10,6 +10,7 @@
 #include "getoption.h"
 #include "kernel.h"
 #include "openfile.h"
+#include "pipe.h"
 #include "report.h"
 #include "stream.h"
 #include "writer.h"

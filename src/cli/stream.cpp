@@ -1,7 +1,6 @@
 #include "stream.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,12 +29,6 @@ bool writeblock(int fd, const unsigned char* buf, std::size_t size) {
 bool isregular(int fd) {
     struct stat st;
     return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-}
-
-void widenpipe(int fd) {
-    const int want = 1 << 20;
-    int size = fcntl(fd, F_GETPIPE_SZ);
-    if (size > 0 && size < want) fcntl(fd, F_SETPIPE_SZ, want);
 }
 
 } // namespace kshift

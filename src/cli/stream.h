@@ -14,9 +14,4 @@ bool writeblock(int fd, const unsigned char* buf, std::size_t size);
 // True when fd is a regular file.
 bool isregular(int fd);
 
-// Grows the pipe fd reads or writes, if it is one, to a megabyte: a 64 KiB
-// pipe wakes its two ends so often that the switching outweighs the work.
-// Never shrinks a pipe; a refusal is no error, the pipe just stays as it is.
-void widenpipe(int fd);
-
 } // namespace kshift

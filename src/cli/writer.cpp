@@ -2,8 +2,8 @@
 
 #include <atomic>
 #include <pthread.h>
-#include <sched.h>
 
+#include "cpus.h"
 #include "stream.h"
 
 namespace kshift {
@@ -67,11 +67,6 @@ void nextsegment() {
     fill[c % 2] = 0;
 }
 
-bool twocpus() {
-    cpu_set_t cpus;
-    return sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) >= 2;
-}
-
 } // namespace
 
 void setoutput(int fd, unsigned char* area, std::size_t size) {
@@ -83,7 +78,7 @@ void setoutput(int fd, unsigned char* area, std::size_t size) {
 
 bool startwriter() {
     // On a single CPU the thread would only take turns with the driver.
-    if (threaded || !twocpus()) return threaded;
+    if (threaded || cpucount() < 2) return threaded;
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0) return false;
     // The loop needs little stack; a small one keeps a tight address-space

@@ -1,0 +1,42 @@
+# Facilities beyond POSIX that the driver uses where the system offers them.
+# Each has a portable path that keeps the behaviour; KSHIFT_POSIX_ONLY takes
+# the portable paths everywhere, so they are built and tested on Linux too.
+# The results reach the code as compile definitions of kshiftcli, which the
+# tests link as well, so they expect what this build does.
+include(CheckCXXSourceCompiles)
+include(CheckCXXSymbolExists)
+
+option(KSHIFT_POSIX_ONLY "Build only the POSIX paths, without the Linux facilities" OFF)
+
+set(KSHIFT_PLATFORM_DEFINITIONS "")
+
+if(NOT KSHIFT_POSIX_ONLY)
+  # Linux: a pipe grows past its default size. Elsewhere it stays as it is.
+  check_cxx_source_compiles([[
+    #include <fcntl.h>
+    int main() { return fcntl(0, F_SETPIPE_SZ, fcntl(0, F_GETPIPE_SZ)); }
+  ]] KSHIFT_HAVE_PIPE_SZ)
+  # Linux, FreeBSD 13.1 on: the CPUs this process may run on. Elsewhere the
+  # CPUs online, which a narrowed affinity does not lower.
+  check_cxx_source_compiles([[
+    #include <sched.h>
+    int main() {
+        cpu_set_t cpus;
+        return sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) >= 2;
+    }
+  ]] KSHIFT_HAVE_SCHED_GETAFFINITY)
+  foreach(have KSHIFT_HAVE_PIPE_SZ KSHIFT_HAVE_SCHED_GETAFFINITY)
+    if(${have})
+      list(APPEND KSHIFT_PLATFORM_DEFINITIONS ${have})
+    endif()
+  endforeach()
+endif()
+
+# Not POSIX, but every Linux, BSD and macOS has it. Without it the driver
+# counts one CPU and never starts its writer thread.
+check_cxx_symbol_exists(_SC_NPROCESSORS_ONLN unistd.h KSHIFT_HAVE_NPROCESSORS_ONLN)
+if(KSHIFT_HAVE_NPROCESSORS_ONLN)
+  list(APPEND KSHIFT_PLATFORM_DEFINITIONS KSHIFT_HAVE_NPROCESSORS_ONLN)
+endif()
+
+message(STATUS "kshift platform facilities: ${KSHIFT_PLATFORM_DEFINITIONS}")

@@ -1,0 +1,19 @@
+#include "pipe.h"
+
+#include <fcntl.h>
+
+namespace kshift {
+
+#if defined(KSHIFT_HAVE_PIPE_SZ)
+void widenpipe(int fd) {
+    const int want = 1 << 20;
+    int size = fcntl(fd, F_GETPIPE_SZ);
+    if (size > 0 && size < want) fcntl(fd, F_SETPIPE_SZ, want);
+}
+#else
+// A system that cannot size its pipes still converts through them, at the
+// cost of more wake-ups.
+void widenpipe(int) {}
+#endif
+
+} // namespace kshift
