@@ -11,6 +11,7 @@
 #include "codecrun.h"
 #include "convert.h"
 #include "runbinary.h"
+#include "writer.h"
 
 namespace {
 
@@ -493,10 +494,11 @@ std::string beyondholdencoded() {
     return encodedwith(beyondhold);
 }
 
-// Output several times the size of the writer's two segments.
+// Output several times the size of the writer's two segments, from an input
+// long enough for the writer thread.
 std::string manysegments() {
     std::string s;
-    for (int i = 0; s.size() < 6000000; i++)
+    for (int i = 0; s.size() < std::max<std::size_t>(6000000, kshift::WRITERFROM); i++)
         s += i % 7 ? "\xC7\xD1\xB1\xDB\xBE\xEE \xB9\xAE\xC0\xE5 text\n" : "plain line\n";
     return s;
 }
@@ -506,7 +508,8 @@ std::string manysegmentsencoded() {
 
 // Lines without Korean fill part of a segment, then a line that all but
 // fills the hold is released with its first Korean byte: the largest
-// block of output the encoder makes lands in a half-full segment.
+// block of output the encoder makes lands in a half-full segment. The
+// lines after it make the input long enough for the writer thread.
 std::string holdintosegment() {
     std::string s;
     while (s.size() < 700000) s += "ascii only\n";
@@ -514,7 +517,9 @@ std::string holdintosegment() {
     for (int k = 0; k < 200000; k++)
         s += "\xB0\xA1"
              "a";
-    return s + "\n";
+    s += "\n";
+    while (s.size() < kshift::WRITERFROM) s += "after the hold \xB0\xA1\n";
+    return s;
 }
 
 std::string smalltext() {

@@ -16,6 +16,7 @@
 #include "codecrun.h"
 #include "convert.h"
 #include "runbinary.h"
+#include "writer.h"
 
 namespace {
 
@@ -241,7 +242,8 @@ TEST_F(FaultTest, InjectedErrorIsReportedOnceAndEndsTheRun) {
     const std::string isotworeads = iso.substr(0, 2 * kshift::LINESIZE);
     // Writes fail from the second on, counted per thread: a file written in
     // segments by a thread of its own keeps what its first write carried.
-    const std::string big = koreantext(30 * kshift::LINESIZE);
+    // The input is long enough for that thread.
+    const std::string big = koreantext(kshift::WRITERFROM + kshift::LINESIZE);
     const std::string bigiso = encode(big);
     // Nothing comes out of the first block, so the first write of all may
     // be the writer thread's.

@@ -75,7 +75,7 @@ void convertall() {
     kshift::setoutput(kshift::out, area, kshift::OUTSIZE);
     kshift::widenpipe(kshift::in);
     kshift::widenpipe(kshift::out);
-    bool threadable = kshift::isregular(kshift::in) && kshift::isregular(kshift::out);
+    bool threadable = kshift::writerpays(kshift::in, kshift::out);
     for (long blocks = 0;; ++blocks) {
         long r = kshift::readblock(kshift::in, kshift::line, kshift::LINESIZE);
         if (r < 0) {
@@ -85,9 +85,8 @@ void convertall() {
             kshift::fail("File %s read error !\n", inname);
         }
         if (r == 0) break;
-        // Only a file read into a file gains from the thread: its reads never
-        // wait, and a pipe or terminal gets its output block by block, as it
-        // always has. An input of a single block never starts it.
+        // The thread starts with the second block, so an input of a single
+        // block never starts it, whatever size its file claimed.
         if (blocks == 1 && threadable) kshift::startwriter();
         kshift::linelen = static_cast<std::size_t>(r);
         step(kshift::convert);

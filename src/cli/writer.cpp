@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <pthread.h>
+#include <sys/stat.h>
 
 #include "cpus.h"
 #include "stream.h"
@@ -76,9 +77,14 @@ void setoutput(int fd, unsigned char* area, std::size_t size) {
     segsize = size;
 }
 
+bool writerpays(int in, int out) {
+    struct stat st;
+    return isregular(out) && fstat(in, &st) == 0 && S_ISREG(st.st_mode) &&
+           static_cast<std::size_t>(st.st_size) >= WRITERFROM && cpucount() >= 2;
+}
+
 bool startwriter() {
-    // On a single CPU the thread would only take turns with the driver.
-    if (threaded || cpucount() < 2) return threaded;
+    if (threaded) return true;
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0) return false;
     // The loop needs little stack; a small one keeps a tight address-space

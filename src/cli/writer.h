@@ -11,8 +11,21 @@ namespace kshift {
 // Output goes to fd from area, which holds two segments of segsize bytes.
 void setoutput(int fd, unsigned char* area, std::size_t segsize);
 
-// Hands writing to a thread. False keeps it synchronous (a single CPU, or
-// no thread could be had), which costs speed and nothing else.
+// Inputs from this size up are worth the thread, file to file. Below it,
+// starting the thread and handing it segments cost more than the overlap
+// saves: measured on prose, encoding and decoding, the thread lost 10% at
+// 4 MiB, broke even about 6 to 8 MiB and won 7 to 11% at 10 MiB, 25% from
+// 24 MiB up.
+inline constexpr std::size_t WRITERFROM = 8 << 20;
+
+// Whether writing from in to out goes to a thread: only a file read into a
+// file gains, as its reads never wait (a pipe or terminal gets its output
+// block by block), only from WRITERFROM bytes of input, and only with two
+// CPUs to run on, or the thread would just take turns with the driver.
+bool writerpays(int in, int out);
+
+// Hands writing to a thread. False keeps it synchronous (no thread could
+// be had), which costs speed and nothing else.
 bool startwriter();
 
 // Where the next block goes: room bytes, at most segsize, are free there.
