@@ -12,11 +12,13 @@ namespace kshift {
 void setoutput(int fd, unsigned char* area, std::size_t segsize);
 
 // Inputs from this size up are worth the thread, file to file. Below it,
-// starting the thread and handing it segments cost more than the overlap
-// saves: measured on prose, encoding and decoding, the thread lost 10% at
-// 4 MiB, broke even about 6 to 8 MiB and won 7 to 11% at 10 MiB, 25% from
-// 24 MiB up.
-inline constexpr std::size_t WRITERFROM = 8 << 20;
+// starting the thread (and waking a second CPU) and handing it segments
+// cost more than the overlap saves. Measured on prose, encoding and
+// decoding, a run with the thread took 1.2 to 1.6 times as long as one
+// without from 1 to 4 MiB, 1.0 to 1.1 times at 8 and 12 MiB, as long at
+// 16 MiB, and 0.8 to 0.9 times at 24 and 32 MiB. With other work keeping
+// the CPUs awake it broke even nearer 8 MiB; in between little is at stake.
+inline constexpr std::size_t WRITERFROM = 16 << 20;
 
 // Whether writing from in to out goes to a thread: only a file read into a
 // file gains, as its reads never wait (a pipe or terminal gets its output
