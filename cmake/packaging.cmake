@@ -26,7 +26,7 @@ add_custom_command(OUTPUT ${KSHIFT_CHANGELOG}.gz
                    COMMAND ${GZIP} -9 -n -c ${KSHIFT_CHANGELOG} > ${KSHIFT_CHANGELOG}.gz
                    DEPENDS ${KSHIFT_CHANGELOG}
                    VERBATIM)
-add_custom_target(changelog ALL DEPENDS ${KSHIFT_CHANGELOG}.gz)
+add_custom_target(debchangelog ALL DEPENDS ${KSHIFT_CHANGELOG}.gz)
 install(FILES ${KSHIFT_CHANGELOG}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_PACKAGE_NAME kshift)
