@@ -26,6 +26,9 @@ extern const kernel ssse3kernel;  // needs SSSE3
 extern const kernel avx2kernel;   // needs AVX2
 extern const kernel avx512kernel; // needs AVX-512 BW and VBMI2, BMI2
 #endif
+#if defined(__aarch64__)
+extern const kernel neonkernel; // NEON is part of every aarch64 CPU
+#endif
 
 // The set the codec runs with: the scalar set until choosekernel() runs.
 extern const kernel* activekernel;
