@@ -216,13 +216,6 @@ INSTANTIATE_TEST_SUITE_P(
                 unread,
                 "",
                 {{"out", iso}}},
-        runcase{"ThirdIgnored",
-                {{"in", euc}},
-                {"in", "out", "third", "fourth"},
-                unread,
-                "",
-                {{"out", iso}},
-                {"third", "fourth"}},
         // After the first operand nothing is an option any more.
         runcase{"OperandAfterOperandStartsWithDash",
                 {{"in", euc}},
@@ -361,6 +354,28 @@ INSTANTIATE_TEST_SUITE_P(
                              "File adir open error !\n",
                              {{"in", euc}}}),
     byname<failcase>);
+
+// More than two operands is a slip of the shell, such as `kshift *.euckr >
+// all`: refused before anything is opened, so the second file survives.
+INSTANTIATE_TEST_SUITE_P(Operands, Failures,
+                         testing::Values(failcase{"ThirdOperand",
+                                                  {{"a", euc}, {"b", iso}, {"c", euc}},
+                                                  {"a", "b", "c"},
+                                                  usage("kshift"),
+                                                  {{"a", euc}, {"b", iso}, {"c", euc}}},
+                                         failcase{"ThirdOperandMissing",
+                                                  {{"a", euc}},
+                                                  {"-u", "a", "b", "c"},
+                                                  usage("kshift"),
+                                                  {{"a", euc}},
+                                                  {"b", "c"}},
+                                         failcase{"ThirdOperandAfterDoubleDash",
+                                                  {{"a", euc}},
+                                                  {"--", "a", "b", "-c"},
+                                                  usage("kshift"),
+                                                  {{"a", euc}},
+                                                  {"b", "-c"}}),
+                         byname<failcase>);
 
 INSTANTIATE_TEST_SUITE_P(
     ReadingAndWriting, Failures,

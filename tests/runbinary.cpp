@@ -82,7 +82,7 @@ static int unread(int fd) {
 // With a piece size, each write waits until the child has read the last
 // one, so that its reads see no more than a piece.
 static void pump(int tochild, int fromout, int fromerr, const std::string& input, std::size_t piece,
-                 runresult& r) {
+                 int readpause, runresult& r) {
     std::size_t sent = 0;
     if (input.empty() && tochild >= 0) {
         close(tochild);
@@ -118,6 +118,7 @@ static void pump(int tochild, int fromout, int fromerr, const std::string& input
             ssize_t n = read(*ends[k], buf, sizeof buf);
             if (n > 0) {
                 sinks[k]->append(buf, static_cast<std::size_t>(n));
+                if (k == 0 && readpause > 0) usleep(static_cast<useconds_t>(readpause) * 1000);
             } else if (n == 0 || errno != EINTR) {
                 close(*ends[k]);
                 *ends[k] = -1;
@@ -181,6 +182,10 @@ runresult runkshift(const runoptions& o) {
             dup2(outp[1], 1);
         }
         for (int fd : {inp[0], inp[1], outp[0], outp[1], errp[0], errp[1]}) close(fd);
+        // As an event loop may leave them: the flag belongs to the pipe, not
+        // to the descriptor, so the child inherits it.
+        if (o.nonblocking)
+            for (int fd : {0, 1}) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         if (!o.dir.empty() && chdir(o.dir.c_str()) != 0) _exit(127);
         execvp(program.c_str(), argv.data());
         _exit(127);
@@ -189,7 +194,7 @@ runresult runkshift(const runoptions& o) {
     close(outp[1]);
     close(errp[1]);
     runresult r;
-    pump(inp[1], outp[0], errp[0], o.stdinpath.empty() ? o.input : "", o.piece, r);
+    pump(inp[1], outp[0], errp[0], o.stdinpath.empty() ? o.input : "", o.piece, o.readpause, r);
     int st = 0;
     while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
     }

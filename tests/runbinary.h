@@ -30,6 +30,8 @@ struct runoptions {
     std::string argv0;         // argv[0]; the binary's path when empty
     std::size_t piece = 0;     // bytes per write to standard input; 0: as the pipe takes
     std::size_t filelimit = 0; // largest file the child may write; 0: no limit
+    bool nonblocking = false;  // the child's standard input and output pipes are O_NONBLOCK
+    int readpause = 0;         // milliseconds between reads of standard output: a slow reader
 };
 runresult runkshift(const runoptions& options);
 

@@ -98,8 +98,10 @@ void convertall() {
 
 int main(int argc, char* argv[]) {
     // A reader that stops early ends the run quietly, whatever disposition
-    // of SIGPIPE the parent left us.
+    // of SIGPIPE the parent left us, as cat does.
     std::signal(SIGPIPE, SIG_DFL);
+    // A file size limit is a write error to report, not a silent death.
+    std::signal(SIGXFSZ, SIG_IGN);
     kshift::isdecode = 0;
     kshift::resetconvert();
     kshift::choosekernel();
@@ -111,6 +113,8 @@ int main(int argc, char* argv[]) {
         if (opt == 'h' || opt == '?') usage(p);
         if (opt == 'u') kshift::isdecode = 1;
     }
+    // `kshift *.euckr > all` would convert the first file into the second.
+    if (argc - kshift::optind > 2) usage(p);
 
     int n = openoperands(argc, argv);
     convertall();
