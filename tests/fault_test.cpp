@@ -43,7 +43,7 @@ shellresult shell(const std::string& script, const std::string& dir, int seconds
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
-        setenv("KSHIFT", kshiftpath(), 1);
+        setenv("KSHIFT", kshiftcommand(), 1);
         execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -190,6 +190,10 @@ const char* const endless[] = {
 
 TEST_F(FaultTest, MemoryStaysBoundedOnEndlessInput) {
     if (addresssanitizer) GTEST_SKIP() << "the address sanitizer reserves more than any limit";
+    // qemu-user's own memory (its code cache, its heap) grows over a run, so a
+    // limit found on a short run does not hold for a long one: the limit
+    // would measure the emulator, not kshift.
+    if (emulated()) GTEST_SKIP() << "under an emulator the address space is the emulator's";
     writefile(dir + "/sample", koreantext(1 << 20));
     auto fits = [&](long kib) {
         shellresult r = run("ulimit -v " + std::to_string(kib) + " && exec \"$KSHIFT\" <sample");

@@ -25,6 +25,36 @@ const char* kshiftpath() {
     return env != nullptr ? env : KSHIFT_BINARY;
 }
 
+const char* kshiftcommand() {
+#if defined(KSHIFT_WRAPPER)
+    return KSHIFT_WRAPPER;
+#else
+    return kshiftpath();
+#endif
+}
+
+bool emulated() {
+#if defined(KSHIFT_EMULATOR)
+    return true;
+#else
+    return false;
+#endif
+}
+
+// The emulator's words when the binary is built for another machine (qemu
+// user mode, whose -0 sets the program's argv[0]); none otherwise.
+static std::vector<std::string> emulator() {
+    std::vector<std::string> words;
+#if defined(KSHIFT_EMULATOR)
+    std::string all = KSHIFT_EMULATOR;
+    for (std::size_t at = 0, end; at < all.size(); at = end + 1) {
+        end = std::min(all.find(' ', at), all.size());
+        if (end > at) words.push_back(all.substr(at, end - at));
+    }
+#endif
+    return words;
+}
+
 std::string scratchdir() {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/kshift-test-XXXXXX";
@@ -112,6 +142,18 @@ static void redirect(const std::string& path, int flags, int target) {
 }
 
 runresult runkshift(const runoptions& o) {
+    // Built ahead of fork(): the child only redirects and execs.
+    std::vector<std::string> words = emulator();
+    std::string program = words.empty() ? kshiftpath() : words[0];
+    std::string name = o.argv0.empty() ? kshiftpath() : o.argv0;
+    if (words.empty())
+        words.push_back(name);
+    else
+        words.insert(words.end(), {"-0", name, kshiftpath()});
+    words.insert(words.end(), o.args.begin(), o.args.end());
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
     int inp[2], outp[2], errp[2];
     if (pipe(inp) || pipe(outp) || pipe(errp)) throw std::runtime_error("pipe failed");
     std::signal(SIGPIPE, SIG_IGN);
@@ -145,13 +187,7 @@ runresult runkshift(const runoptions& o) {
         if (o.nonblocking)
             for (int fd : {0, 1}) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         if (!o.dir.empty() && chdir(o.dir.c_str()) != 0) _exit(127);
-        std::vector<char*> argv;
-        std::string name = o.argv0.empty() ? kshiftpath() : o.argv0;
-        argv.push_back(name.data());
-        std::vector<std::string> copy(o.args);
-        for (auto& a : copy) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(kshiftpath(), argv.data());
+        execvp(program.c_str(), argv.data());
         _exit(127);
     }
     close(inp[0]);

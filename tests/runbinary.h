@@ -38,6 +38,16 @@ runresult runkshift(const runoptions& options);
 // Path of the binary under test.
 const char* kshiftpath();
 
+// A program that runs the binary under test with the arguments it is given,
+// for shell scripts: the binary itself, or in a cross build a wrapper that
+// starts it under the emulator.
+const char* kshiftcommand();
+
+// Whether the binary runs under an emulator (a cross build's tests): what
+// the emulator does itself, such as reserving memory, then shows as the
+// binary's doing.
+bool emulated();
+
 // A fresh empty directory under the test's temporary directory.
 std::string scratchdir();
 
