@@ -16,7 +16,6 @@ import gzip
 import os
 import random
 import re
-import shutil
 import statistics
 import subprocess
 import sys
@@ -39,21 +38,16 @@ def to_euckr(utf8):
 
 
 def real_sources():
-    """(prose, html) in EUC-KR: the installed FAQ, installing it if we may,
-    else the small samples kept in the repository."""
+    """(prose, html) in EUC-KR: the installed FAQ, else the small samples
+    kept in the repository. Nothing is installed from here."""
     txt = FAQ + "/debian-faq.ko.txt.gz"
-    if not os.path.exists(txt) and os.geteuid() == 0 and shutil.which("apt-get"):
-        log("installing debian-faq-ko for real Korean text")
-        quiet = dict(stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        if subprocess.run(["apt-get", "install", "-y", "debian-faq-ko"], **quiet).returncode:
-            subprocess.run(["apt-get", "update"], **quiet)
-            subprocess.run(["apt-get", "install", "-y", "debian-faq-ko"], **quiet)
     pages = sorted(glob.glob(FAQ + "/ko/*.html"))
     if os.path.exists(txt) and pages:
         prose = to_euckr(gzip.open(txt).read())
         html = to_euckr(b"".join(open(p, "rb").read() for p in pages))
         return prose, html, "debian-faq-ko"
-    log("debian-faq-ko not available: using the samples in bench/samples")
+    log("debian-faq-ko is not installed (for the real corpora: apt-get install debian-faq-ko);"
+        " using the samples in bench/samples")
     rd = lambda n: open(os.path.join(HERE, "samples", n), "rb").read()
     return rd("prose.euc.txt"), rd("page.euc.html"), "bench/samples"
 

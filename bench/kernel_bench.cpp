@@ -99,7 +99,9 @@ void kernelfind(benchmark::State& state, const kshift::kernel* k, const bytes* i
 
 // The whole codec, one driver-sized block at a time.
 void codec(benchmark::State& state, const kshift::kernel* k, const bytes* in, int decode) {
+    static unsigned char area[kshift::OUTSIZE];
     kshift::activekernel = k;
+    kshift::outbuf = area;
     for (auto _ : state) {
         kshift::isdecode = decode;
         kshift::resetconvert();

@@ -1,4 +1,5 @@
-# The manual page, and a Debian package built by `cpack -G DEB`.
+# The manual page, the documents, and a Debian package built by
+# `cpack -G DEB`.
 
 # Installed compressed, as Debian expects; man reads it either way.
 find_program(GZIP gzip REQUIRED)
@@ -10,12 +11,29 @@ add_custom_command(OUTPUT ${KSHIFT_MANPAGE}
 add_custom_target(manpage ALL DEPENDS ${KSHIFT_MANPAGE})
 install(FILES ${KSHIFT_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Debian keeps a package's licence as share/doc/NAME/copyright.
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+
+# Whoever builds a package to hand on puts their own address here.
+set(KSHIFT_MAINTAINER "kshift developers <kshift@example.org>"
+    CACHE STRING "Maintainer of the Debian package, as NAME <ADDRESS>")
+
+# A Debian package carries a changelog in Debian's format; its version is
+# the project's.
+set(KSHIFT_CHANGELOG ${CMAKE_CURRENT_BINARY_DIR}/changelog)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/changelog.in ${KSHIFT_CHANGELOG} @ONLY)
+add_custom_command(OUTPUT ${KSHIFT_CHANGELOG}.gz
+                   COMMAND ${GZIP} -9 -n -c ${KSHIFT_CHANGELOG} > ${KSHIFT_CHANGELOG}.gz
+                   DEPENDS ${KSHIFT_CHANGELOG}
+                   VERBATIM)
+add_custom_target(debchangelog ALL DEPENDS ${KSHIFT_CHANGELOG}.gz)
+install(FILES ${KSHIFT_CHANGELOG}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_PACKAGE_NAME kshift)
 set(CPACK_PACKAGE_VENDOR "kshift developers")
-set(CPACK_PACKAGE_CONTACT "kshift developers <kshift@localhost>")
+set(CPACK_PACKAGE_CONTACT "${KSHIFT_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert Korean text between EUC-KR and ISO-2022-KR")
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "kshift developers <kshift@localhost>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KSHIFT_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION
     "kshift is a filter that converts Korean text between the 8-bit form of
 KS C 5601 (EUC-KR) and 7-bit ISO-2022-KR, the form used in mail (RFC 1557),

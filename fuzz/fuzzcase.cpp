@@ -40,8 +40,10 @@ static void feed(std::string& out, const char* p, std::size_t n) {
 }
 
 std::string run(bool decode, const std::string& input, const std::vector<std::size_t>& cuts) {
+    static unsigned char area[kshift::OUTSIZE];
     kshift::isdecode = decode ? 1 : 0;
     kshift::resetconvert();
+    kshift::outbuf = area;
     std::string out;
     std::size_t at = 0;
     for (std::size_t cut : cuts) {

@@ -1,6 +1,7 @@
 // Decoding gives back what was encoded, for any input without the three
 // bytes that ISO-2022-KR reserves; and what the encoder writes is 7-bit
 // where it was Korean, designated once, and back in ASCII at every line end.
+// Text as the encoders write it that designate every line decodes back too.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -43,6 +44,24 @@ void checkencoded(const std::string& x, const std::string& e) {
     if (shifted) kshiftfuzz::fault("the output ends shifted out");
 }
 
+// Each line encoded on its own and designated at its start, empty lines
+// included. Only a text of one empty line cannot come back: that alone is
+// a designator line.
+std::string designatelines(const std::string& x) {
+    const std::string desig(reinterpret_cast<const char*>(kshift::designator),
+                            sizeof kshift::designator);
+    std::string out;
+    for (std::size_t at = 0; at < x.size();) {
+        std::size_t lf = x.find('\n', at);
+        std::size_t end = lf == std::string::npos ? x.size() : lf + 1;
+        std::string line = kshiftfuzz::run(false, x.substr(at, end - at));
+        if (line.compare(0, desig.size() + 1, desig + "\n") == 0) line.erase(0, desig.size() + 1);
+        out += desig + line;
+        at = end;
+    }
+    return out;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -54,5 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkencoded(c.input, encoded);
     kshiftfuzz::mustequal("decode(encode(x)) against x", c.input,
                           kshiftfuzz::run(true, encoded, c.cuts));
+    if (c.input != "\n")
+        kshiftfuzz::mustequal("decode(every line designated) against x", c.input,
+                              kshiftfuzz::run(true, designatelines(c.input), c.cuts));
     return 0;
 }

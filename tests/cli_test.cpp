@@ -161,6 +161,91 @@ INSTANTIATE_TEST_SUITE_P(
                               "/x/y/kshift"}),
     byname<usagecase>);
 
+// --help and --version, whole arguments where an option may stand: what
+// they print on standard output, and that nothing is opened or converted.
+struct wordcase {
+    const char* name;
+    std::vector<std::string> args; // the operands "in" "out" follow
+    int status;
+    std::string out;
+    std::string err = "";
+    std::string argv0 = "kshift";
+};
+
+void PrintTo(const wordcase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const std::string version =
+    "kshift " KSHIFT_VERSION "\n"
+    "Copyright (c) 2026 kshift developers; MIT License, without warranty.\n";
+
+class WordOptions : public testing::TestWithParam<wordcase> {};
+
+TEST_P(WordOptions, PrintAndOpenNothing) {
+    const wordcase& c = GetParam();
+    scratch s;
+    s.make({{"in", euc}});
+    runoptions o;
+    o.args = c.args;
+    o.args.insert(o.args.end(), {"in", "out"});
+    o.input = euc;
+    o.dir = s.dir;
+    o.argv0 = c.argv0;
+    runresult r = runkshift(o);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(s.listing(), std::vector<std::string>{"in"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, WordOptions,
+    testing::Values(
+        wordcase{"Help", {"--help"}, 0, usage("kshift")},
+        wordcase{"HelpAfterDecode", {"-u", "--help"}, 0, usage("kshift")},
+        wordcase{"HelpAfterACluster", {"-uu", "--help"}, 0, usage("kshift")},
+        wordcase{"HelpBeforeDecode", {"--help", "-u"}, 0, usage("kshift")},
+        wordcase{"HelpBeforeAWrongLetter", {"--help", "-x"}, 0, usage("kshift")},
+        wordcase{"HelpShowsTheNameAfterTheLastSlash", {"--help"}, 0, usage("ks"), "", "/x/y/ks"},
+        wordcase{"Version", {"--version"}, 0, version},
+        wordcase{"VersionAfterDecode", {"-u", "--version"}, 0, version},
+        wordcase{"VersionKeepsItsName", {"--version"}, 0, version, "", "/x/y/ks"},
+        wordcase{"FirstWordWins", {"--version", "--help"}, 0, version},
+        // Whatever comes first ends the run: -h and wrong letters as always.
+        wordcase{"DashHBeforeHelp", {"-h", "--help"}, 255, "", usage("kshift")},
+        wordcase{"DashHInAClusterBeforeHelp", {"-uh", "--help"}, 255, "", usage("kshift")},
+        wordcase{"WrongLetterBeforeVersion",
+                 {"-x", "--version"},
+                 255,
+                 "",
+                 "kshift: unknown option x\n" + usage("kshift")},
+        // Only the whole word counts; anything else is letters, as before.
+        wordcase{
+            "LongerWord", {"--helpx"}, 255, "", "kshift: unknown option -\n" + usage("kshift")},
+        wordcase{
+            "ShorterWord", {"--vers"}, 255, "", "kshift: unknown option -\n" + usage("kshift")},
+        wordcase{
+            "WithAValue", {"--help=all"}, 255, "", "kshift: unknown option -\n" + usage("kshift")},
+        wordcase{"OtherCase", {"--HELP"}, 255, "", "kshift: unknown option -\n" + usage("kshift")},
+        wordcase{"OneDash", {"-help"}, 255, "", usage("kshift")}),
+    byname<wordcase>);
+
+// A full or closed standard output is reported as for converted text.
+TEST(WordOptionOutput, FailedWriteIsReported) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    for (const char* word : {"--help", "--version"}) {
+        for (const std::string& to : {std::string("/dev/full"), closed}) {
+            runoptions o;
+            o.args = {word};
+            o.stdoutpath = to;
+            runresult r = runkshift(o);
+            EXPECT_EQ(r.status, 255) << word << " to " << to;
+            EXPECT_EQ(r.err, "File (standard output) write error !\n") << word << " to " << to;
+        }
+    }
+}
+
 // Runs that succeed: which files are read and written, and what stdout gets.
 struct runcase {
     const char* name;
@@ -217,13 +302,6 @@ INSTANTIATE_TEST_SUITE_P(
                 unread,
                 "",
                 {{"out", iso}}},
-        runcase{"ThirdIgnored",
-                {{"in", euc}},
-                {"in", "out", "third", "fourth"},
-                unread,
-                "",
-                {{"out", iso}},
-                {"third", "fourth"}},
         // After the first operand nothing is an option any more.
         runcase{"OperandAfterOperandStartsWithDash",
                 {{"in", euc}},
@@ -232,6 +310,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 {{"-u", iso}}},
         runcase{"DoubleDashThenDashU", {{"-u", euc}}, {"--", "-u"}, unread, iso, {}},
+        // Past the options the words are file names like any other.
+        runcase{"HelpAfterDoubleDashIsAFile", {{"--help", euc}}, {"--", "--help"}, unread, iso, {}},
+        runcase{"VersionAfterAnOperandIsAFile",
+                {{"in", euc}},
+                {"in", "--version"},
+                unread,
+                "",
+                {{"--version", iso}}},
         runcase{"DecodeThenDoubleDash",
                 {{"-h", iso}},
                 {"-u", "--", "-h", "-u"},
@@ -362,6 +448,28 @@ INSTANTIATE_TEST_SUITE_P(
                              "File adir open error !\n",
                              {{"in", euc}}}),
     byname<failcase>);
+
+// More than two operands is a slip of the shell, such as `kshift *.euckr >
+// all`: refused before anything is opened, so the second file survives.
+INSTANTIATE_TEST_SUITE_P(Operands, Failures,
+                         testing::Values(failcase{"ThirdOperand",
+                                                  {{"a", euc}, {"b", iso}, {"c", euc}},
+                                                  {"a", "b", "c"},
+                                                  usage("kshift"),
+                                                  {{"a", euc}, {"b", iso}, {"c", euc}}},
+                                         failcase{"ThirdOperandMissing",
+                                                  {{"a", euc}},
+                                                  {"-u", "a", "b", "c"},
+                                                  usage("kshift"),
+                                                  {{"a", euc}},
+                                                  {"b", "c"}},
+                                         failcase{"ThirdOperandAfterDoubleDash",
+                                                  {{"a", euc}},
+                                                  {"--", "a", "b", "-c"},
+                                                  usage("kshift"),
+                                                  {{"a", euc}},
+                                                  {"b", "-c"}}),
+                         byname<failcase>);
 
 INSTANTIATE_TEST_SUITE_P(
     ReadingAndWriting, Failures,

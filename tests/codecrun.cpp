@@ -8,10 +8,16 @@
 
 namespace kshifttest {
 
+unsigned char* outarea() {
+    static unsigned char area[kshift::OUTSIZE];
+    return area;
+}
+
 std::string codecrun(bool decode, const std::string& input,
                      const std::vector<std::size_t>& pieces) {
     kshift::isdecode = decode ? 1 : 0;
     kshift::resetconvert();
+    kshift::outbuf = outarea();
     std::string out;
     std::size_t at = 0, next = 0;
     while (at < input.size()) {

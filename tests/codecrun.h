@@ -8,6 +8,9 @@
 
 namespace kshifttest {
 
+// Room for the codec's output, as the driver would give it.
+unsigned char* outarea();
+
 // Converts input in one run. pieces gives the sizes of successive reads
 // and repeats from its start when used up; empty means one block.
 std::string codecrun(bool decode, const std::string& input,

@@ -48,10 +48,41 @@ const codeccase decodecases[] = {
     {"last line without LF", DESIGLINE "0E 30 21", "B0 A1"},
 };
 
+// Text from encoders that put the designator at the start of every line:
+// there a designator line is an empty line, whenever a neighbouring line
+// begins with the designator too.
+const codeccase everylinecases[] = {
+    {"empty first line", DESIGLINE DESIG "0E 30 21 0F 0A", "0A B0 A1 0A"},
+    {"empty line in between", DESIG "41 0A " DESIGLINE DESIG "42 0A", "41 0A 0A 42 0A"},
+    {"empty last line", DESIG "41 0A " DESIGLINE, "41 0A 0A"},
+    {"two empty lines", DESIGLINE DESIGLINE, "0A 0A"},
+    {"empty lines in a row", DESIG "41 0A " DESIGLINE DESIGLINE DESIGLINE DESIG "42 0A",
+     "41 0A 0A 0A 0A 42 0A"},
+    {"the line after decides, shifted", DESIGLINE DESIG "0E 30 21 0F 0A " DESIGLINE,
+     "0A B0 A1 0A 0A"},
+    {"a designated line without Korean", DESIG "41 0A " DESIGLINE, "41 0A 0A"},
+    {"a line with two designators counts", DESIG DESIG "41 0A " DESIGLINE, "41 0A 0A"},
+    {"the next line's first four bytes only", DESIGLINE "41 " DESIG "0A", "41 0A"},
+    {"a designator cut short on the next line", DESIGLINE "1B 24 29 41 0A", "1B 24 29 41 0A"},
+    {"a designator cut short by the end", DESIGLINE "1B 24 29", "1B 24 29"},
+    {"an empty line after is not designated", DESIGLINE "0A", "0A"},
+    {"kshift's own output", "41 0A " DESIGLINE "0E 30 21 0F 0A", "41 0A B0 A1 0A"},
+    {"kshift's output of two files, concatenated",
+     "41 0A " DESIGLINE "0E 30 21 0F 0A " DESIGLINE "42 0E 30 22 0F 0A",
+     "41 0A B0 A1 0A 42 B0 A2 0A"},
+    {"an undesignated line between two designator lines",
+     DESIG "41 0A 42 0A " DESIGLINE "0E 30 21 0F 0A", "41 0A 42 0A B0 A1 0A"},
+    {"a designator line alone", DESIGLINE, ""},
+};
+
 class Decoder : public kshifttest::perkernel {};
 
 TEST_P(Decoder, Table) {
     kshifttest::checkcases(true, decodecases);
+}
+
+TEST_P(Decoder, EveryLineDesignated) {
+    kshifttest::checkcases(true, everylinecases);
 }
 
 // The shift state lasts to the end of the line, not to the end of a read.

@@ -44,7 +44,7 @@ shellresult shell(const std::string& script, const std::string& dir, int seconds
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
-        setenv("KSHIFT", kshiftpath(), 1);
+        setenv("KSHIFT", kshiftcommand(), 1);
         execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -191,6 +191,10 @@ const char* const endless[] = {
 
 TEST_F(FaultTest, MemoryStaysBoundedOnEndlessInput) {
     if (addresssanitizer) GTEST_SKIP() << "the address sanitizer reserves more than any limit";
+    // qemu-user's own memory (its code cache, its heap) grows over a run, so a
+    // limit found on a short run does not hold for a long one: the limit
+    // would measure the emulator, not kshift.
+    if (emulated()) GTEST_SKIP() << "under an emulator the address space is the emulator's";
     writefile(dir + "/sample", koreantext(1 << 20));
     auto fits = [&](long kib) {
         shellresult r = run("ulimit -v " + std::to_string(kib) + " && exec \"$KSHIFT\" <sample");
@@ -223,16 +227,19 @@ TEST_F(FaultTest, MemoryStaysBoundedOnEndlessInput) {
 std::string firstblock(bool decode, const std::string& input) {
     kshift::isdecode = decode;
     kshift::resetconvert();
+    kshift::outbuf = outarea();
     kshift::linelen = std::min(input.size(), kshift::LINESIZE);
     std::memcpy(kshift::line, input.data(), kshift::linelen);
     kshift::convert();
     return std::string(reinterpret_cast<const char*>(kshift::outbuf), kshift::outlen);
 }
 
+// The leak checker cannot run under a tracer. Followed by the path whose
+// calls are to fail, a quote and the strace options.
+const std::string strace = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
+                           "strace -f -qq -o /dev/null -P \"$PWD/";
+
 TEST_F(FaultTest, InjectedErrorIsReportedOnceAndEndsTheRun) {
-    // The leak checker cannot run under a tracer.
-    const std::string strace = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
-                               "strace -f -qq -o /dev/null -P \"$PWD/";
     if (run("command -v strace && " + strace + "in\" true").status != 0)
         GTEST_SKIP() << "strace is missing or may not trace here";
     const std::string text = koreantext(5 * kshift::LINESIZE + 1000);
@@ -272,6 +279,12 @@ TEST_F(FaultTest, InjectedErrorIsReportedOnceAndEndsTheRun) {
          "File (standard output) write error !\n", firstblock(false, big), bigiso},
         {"write, the first of all", held, "out", "write:error=ENOSPC", "\"$KSHIFT\" in out",
          "File out write error !\n", "", ""},
+        // A write that takes nothing, again and again, must not hold the run forever.
+        {"write, nothing taken", big, "out", "write:retval=0:when=2+", "\"$KSHIFT\" in out",
+         "File out write error !\n", firstblock(false, big), bigiso},
+        {"write, nothing taken, standard output", big, "out", "write:retval=0:when=2+",
+         "\"$KSHIFT\" <in >out", "File (standard output) write error !\n", firstblock(false, big),
+         bigiso},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,6 +300,67 @@ TEST_F(FaultTest, InjectedErrorIsReportedOnceAndEndsTheRun) {
         if (c.whole.size() > c.kept.size()) {
             EXPECT_LT(out.size(), c.whole.size()) << "the run stopped";
         }
+    }
+}
+
+// A descriptor that says "try again" is waited for, and the run goes on
+// as if nothing had happened.
+TEST_F(FaultTest, InjectedWouldBlockIsWaitedFor) {
+    if (run("command -v strace && " + strace + "in\" true").status != 0)
+        GTEST_SKIP() << "strace is missing or may not trace here";
+    const std::string text = koreantext(5 * kshift::LINESIZE + 1000);
+    const std::string iso = encode(text);
+    struct {
+        const char* name;
+        const std::string& input;
+        const char* path;
+        const char* inject;
+        const char* command;
+        const std::string& want;
+    } cases[] = {
+        {"read", text, "in", "read:error=EAGAIN:when=2..4", "\"$KSHIFT\" <in >out", iso},
+        {"read, decoding", iso, "in", "read:error=EAGAIN:when=3", "\"$KSHIFT\" -u in out", text},
+        {"write", text, "out", "write:error=EAGAIN:when=1..3", "\"$KSHIFT\" in >out", iso},
+        {"write, no thread", text, "out", "write:error=EAGAIN:when=2", "cat in | \"$KSHIFT\" >out",
+         iso},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writefile(dir + "/in", c.input);
+        writefile(dir + "/out", "");
+        shellresult r = run(strace + c.path + "\" -e inject=" + c.inject + " " + c.command);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_TRUE(readfile(dir + "/out") == c.want);
+    }
+}
+
+// Under a file size limit the write that meets it fails with EFBIG, to be
+// reported like any other; what was written up to the limit stays.
+TEST_F(FaultTest, FileSizeLimitIsAWriteError) {
+    const std::string text = koreantext(8 << 20);
+    const std::string iso = encode(text);
+    struct {
+        const std::string& input;
+        const char* command; // the limit of 1024 blocks is far below the output
+        const char* message;
+        const std::string& whole;
+    } cases[] = {
+        {text, "\"$KSHIFT\" in out", "File out write error !\n", iso},
+        {text, "cat in | \"$KSHIFT\" >out", "File (standard output) write error !\n", iso},
+        {iso, "\"$KSHIFT\" -u <in >out", "File (standard output) write error !\n", text},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        writefile(dir + "/in", c.input);
+        writefile(dir + "/out", "");
+        shellresult r = run(std::string("ulimit -f 1024 && ") + c.command);
+        EXPECT_EQ(r.status, FAILED) << "not killed by SIGXFSZ (" << 128 + SIGXFSZ << ")";
+        EXPECT_EQ(r.err, c.message);
+        std::string out = readfile(dir + "/out");
+        EXPECT_GE(out.size(), 512u * 1024) << "what fitted under the limit stays";
+        EXPECT_LT(out.size(), c.whole.size());
+        EXPECT_TRUE(c.whole.starts_with(out));
     }
 }
 

@@ -187,6 +187,33 @@ INSTANTIATE_TEST_SUITE_P(
             "TakesAnArgument", "\xE9:", {"-\xE9", "v"}, {{0xE9 - 256, 3, "v"}, {END, 3, none}}}),
     byname);
 
+// What the scanner takes up next, seen between calls: a whole argument, or
+// nothing inside a cluster and at the end.
+TEST(NextArgument, OnlyBetweenArguments) {
+    std::vector<std::string> strings{argv0, "-u", "-hu", "--help", "in"};
+    std::vector<char*> argv;
+    for (auto& s : strings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(strings.size());
+    auto next = [&]() {
+        const char* p = kshift::nextargument(argc, argv.data());
+        return p != nullptr ? std::optional<std::string>(p) : none;
+    };
+    kshift::resetoption();
+    EXPECT_EQ(next(), "-u");
+    ASSERT_EQ(kshift::getoption(argc, argv.data(), "hu"), 'u');
+    EXPECT_EQ(next(), "-hu");
+    ASSERT_EQ(kshift::getoption(argc, argv.data(), "hu"), 'h');
+    EXPECT_EQ(next(), none);
+    ASSERT_EQ(kshift::getoption(argc, argv.data(), "hu"), 'u');
+    EXPECT_EQ(next(), "--help");
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(kshift::getoption(argc, argv.data(), "hu"), '?');
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(next(), none);
+    EXPECT_EQ(kshift::nextargument(1, argv.data()), nullptr);
+}
+
 // A scan left inside a cluster must not leak into the next vector.
 TEST(ResetOption, ForgetsAClusterHalfDone) {
     std::string name = argv0, cluster = "-hu", operand = "in";

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codecrun.h"
@@ -261,3 +263,81 @@ TEST_P(KernelBlocks, DesignatorAtEveryOffsetAcrossReads) {
 KSHIFT_PER_KERNEL(KernelBlocks);
 
 } // namespace
+
+// KSHIFT_KERNEL against the sets a CPU offers: only "scalar" gives up the
+// fast path; a set the CPU cannot run, a name in the wrong case, an empty
+// value or a name from another architecture all get the fastest there is.
+TEST(PickKernel, NamesAgainstTheSetsOffered) {
+    const kernel scalar = {"scalar", nullptr, nullptr, nullptr};
+    const kernel ssse3 = {"ssse3", nullptr, nullptr, nullptr};
+    const kernel avx2 = {"avx2", nullptr, nullptr, nullptr};
+    const kernel neon = {"neon", nullptr, nullptr, nullptr};
+    const kernel* const x86[] = {&scalar, &ssse3, &avx2, nullptr};
+    const kernel* const arm[] = {&scalar, &neon, nullptr};
+    const kernel* const plain[] = {&scalar, nullptr};
+    struct pick {
+        const char* cpu;
+        const kernel* const* usable;
+        const char* want;
+        const kernel* got;
+    };
+    const pick picks[] = {
+        {"x86", x86, nullptr, &avx2},
+        {"x86", x86, "scalar", &scalar},
+        {"x86", x86, "ssse3", &ssse3},
+        {"x86", x86, "avx2", &avx2},
+        {"x86", x86, "avx512", &avx2},
+        {"x86", x86, "AVX2", &avx2},
+        {"x86", x86, "", &avx2},
+        {"x86", x86, "neon", &avx2},
+        {"x86", x86, "scalar ", &avx2},
+        {"arm", arm, nullptr, &neon},
+        {"arm", arm, "neon", &neon},
+        {"arm", arm, "scalar", &scalar},
+        {"arm", arm, "avx2", &neon},
+        {"arm", arm, "NEON", &neon},
+        {"plain", plain, nullptr, &scalar},
+        {"plain", plain, "avx2", &scalar},
+        {"plain", plain, "scalar", &scalar},
+    };
+    for (const pick& p : picks)
+        EXPECT_STREQ(kshift::pickkernel(p.usable, p.want)->name, p.got->name)
+            << p.cpu << " KSHIFT_KERNEL=" << (p.want ? p.want : "(unset)");
+}
+
+// The real list and the real environment: NEON is there on aarch64, and
+// choosekernel() reads KSHIFT_KERNEL as pickkernel() does.
+TEST(ChooseKernel, ReadsTheEnvironment) {
+    const kernel* const* usable = kshift::usablekernels();
+    const kernel* fastest = usable[0];
+    bool neon = false;
+    for (const kernel* const* k = usable; *k != nullptr; k++) {
+        fastest = *k;
+        neon = neon || std::string((*k)->name) == "neon";
+    }
+    ASSERT_EQ(usable[0], &scalarkernel);
+#if defined(__aarch64__)
+    EXPECT_TRUE(neon) << "the NEON set is missing from the usable sets";
+    EXPECT_EQ(fastest->name, std::string("neon"));
+#else
+    EXPECT_FALSE(neon);
+#endif
+    const char* saved = std::getenv("KSHIFT_KERNEL");
+    std::string keep = saved ? saved : "";
+    const std::pair<const char*, const kernel*> runs[] = {
+        {nullptr, fastest}, {"scalar", &scalarkernel}, {"AVX2", fastest},
+        {"", fastest},      {"no such set", fastest},  {fastest->name, fastest}};
+    for (auto [value, want] : runs) {
+        if (value)
+            setenv("KSHIFT_KERNEL", value, 1);
+        else
+            unsetenv("KSHIFT_KERNEL");
+        kshift::choosekernel();
+        EXPECT_EQ(kshift::activekernel, want) << "KSHIFT_KERNEL=" << (value ? value : "(unset)");
+    }
+    if (saved)
+        setenv("KSHIFT_KERNEL", keep.c_str(), 1);
+    else
+        unsetenv("KSHIFT_KERNEL");
+    kshift::activekernel = &scalarkernel;
+}

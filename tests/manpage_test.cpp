@@ -1,4 +1,5 @@
-// The manual page quotes the usage text; it must stay what the program prints.
+// The manual page quotes the usage text and shows the version; both must
+// stay what the program prints.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -41,6 +42,18 @@ TEST(ManualPage, QuotesTheUsageTextVerbatim) {
     kshifttest::runresult r = kshifttest::runkshift({"-h"}, "", "", "", "/usr/bin/kshift");
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(usagefrompage(page, "kshift"), r.err);
+}
+
+// The page's header shows the version that the program prints and the
+// package carries: the project's.
+TEST(ManualPage, ShowsTheProjectVersion) {
+    std::string page = kshifttest::readfile(std::string(KSHIFT_SOURCE_DIR) + "/docs/kshift.1");
+    std::string th = page.substr(0, page.find('\n'));
+    ASSERT_EQ(th.rfind(".TH KSHIFT 1 ", 0), 0u) << th;
+    EXPECT_NE(th.find(" \"kshift " KSHIFT_VERSION "\" "), std::string::npos) << th;
+    kshifttest::runresult r = kshifttest::runkshift({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "kshift " KSHIFT_VERSION);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "codecrun.h"
 #include "convert.h"
 #include "kernelparam.h"
 
@@ -53,6 +54,7 @@ TEST_P(OutRoom, BoundsWhatEachStepWrites) {
             SCOPED_TRACE(std::string(c.name) + ", reads of " + std::to_string(piece));
             kshift::isdecode = c.decode;
             kshift::resetconvert();
+            kshift::outbuf = kshifttest::outarea();
             for (std::size_t at = 0; at < c.input.size(); at += piece) {
                 kshift::linelen = std::min(piece, c.input.size() - at);
                 std::memcpy(kshift::line, c.input.data() + at, kshift::linelen);

@@ -4,6 +4,8 @@
 // may use even when the build under test does not.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -34,8 +36,11 @@ TEST(WidenPipe, GrowsASmallPipeFromEitherEnd) {
 
 TEST(WidenPipe, NeverShrinksABiggerPipe) {
     pipefds p;
-    if (fcntl(p.fd[0], F_SETPIPE_SZ, 4 << 20) < 0)
-        GTEST_SKIP() << "pipes above 1 MiB not allowed here";
+    if (fcntl(p.fd[0], F_SETPIPE_SZ, 4 << 20) < 0) {
+        const char* why = std::strerror(errno);
+        GTEST_SKIP() << "cannot make a 4 MiB pipe to start from (" << why
+                     << "): above fs.pipe-max-size only a process with CAP_SYS_RESOURCE may";
+    }
     kshift::widenpipe(p.fd[1]);
     EXPECT_EQ(fcntl(p.fd[0], F_GETPIPE_SZ), 4 << 20);
 }

@@ -25,6 +25,36 @@ const char* kshiftpath() {
     return env != nullptr ? env : KSHIFT_BINARY;
 }
 
+const char* kshiftcommand() {
+#if defined(KSHIFT_WRAPPER)
+    return KSHIFT_WRAPPER;
+#else
+    return kshiftpath();
+#endif
+}
+
+bool emulated() {
+#if defined(KSHIFT_EMULATOR)
+    return true;
+#else
+    return false;
+#endif
+}
+
+// The emulator's words when the binary is built for another machine (qemu
+// user mode, whose -0 sets the program's argv[0]); none otherwise.
+static std::vector<std::string> emulator() {
+    std::vector<std::string> words;
+#if defined(KSHIFT_EMULATOR)
+    std::string all = KSHIFT_EMULATOR;
+    for (std::size_t at = 0, end; at < all.size(); at = end + 1) {
+        end = std::min(all.find(' ', at), all.size());
+        if (end > at) words.push_back(all.substr(at, end - at));
+    }
+#endif
+    return words;
+}
+
 std::string scratchdir() {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/kshift-test-XXXXXX";
@@ -52,7 +82,7 @@ static int unread(int fd) {
 // With a piece size, each write waits until the child has read the last
 // one, so that its reads see no more than a piece.
 static void pump(int tochild, int fromout, int fromerr, const std::string& input, std::size_t piece,
-                 runresult& r) {
+                 int readpause, runresult& r) {
     std::size_t sent = 0;
     if (input.empty() && tochild >= 0) {
         close(tochild);
@@ -88,6 +118,7 @@ static void pump(int tochild, int fromout, int fromerr, const std::string& input
             ssize_t n = read(*ends[k], buf, sizeof buf);
             if (n > 0) {
                 sinks[k]->append(buf, static_cast<std::size_t>(n));
+                if (k == 0 && readpause > 0) usleep(static_cast<useconds_t>(readpause) * 1000);
             } else if (n == 0 || errno != EINTR) {
                 close(*ends[k]);
                 *ends[k] = -1;
@@ -111,6 +142,18 @@ static void redirect(const std::string& path, int flags, int target) {
 }
 
 runresult runkshift(const runoptions& o) {
+    // Built ahead of fork(): the child only redirects and execs.
+    std::vector<std::string> words = emulator();
+    std::string program = words.empty() ? kshiftpath() : words[0];
+    std::string name = o.argv0.empty() ? kshiftpath() : o.argv0;
+    if (words.empty())
+        words.push_back(name);
+    else
+        words.insert(words.end(), {"-0", name, kshiftpath()});
+    words.insert(words.end(), o.args.begin(), o.args.end());
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
     int inp[2], outp[2], errp[2];
     if (pipe(inp) || pipe(outp) || pipe(errp)) throw std::runtime_error("pipe failed");
     std::signal(SIGPIPE, SIG_IGN);
@@ -139,21 +182,19 @@ runresult runkshift(const runoptions& o) {
             dup2(outp[1], 1);
         }
         for (int fd : {inp[0], inp[1], outp[0], outp[1], errp[0], errp[1]}) close(fd);
+        // As an event loop may leave them: the flag belongs to the pipe, not
+        // to the descriptor, so the child inherits it.
+        if (o.nonblocking)
+            for (int fd : {0, 1}) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         if (!o.dir.empty() && chdir(o.dir.c_str()) != 0) _exit(127);
-        std::vector<char*> argv;
-        std::string name = o.argv0.empty() ? kshiftpath() : o.argv0;
-        argv.push_back(name.data());
-        std::vector<std::string> copy(o.args);
-        for (auto& a : copy) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(kshiftpath(), argv.data());
+        execvp(program.c_str(), argv.data());
         _exit(127);
     }
     close(inp[0]);
     close(outp[1]);
     close(errp[1]);
     runresult r;
-    pump(inp[1], outp[0], errp[0], o.stdinpath.empty() ? o.input : "", o.piece, r);
+    pump(inp[1], outp[0], errp[0], o.stdinpath.empty() ? o.input : "", o.piece, o.readpause, r);
     int st = 0;
     while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
     }

@@ -30,11 +30,23 @@ struct runoptions {
     std::string argv0;         // argv[0]; the binary's path when empty
     std::size_t piece = 0;     // bytes per write to standard input; 0: as the pipe takes
     std::size_t filelimit = 0; // largest file the child may write; 0: no limit
+    bool nonblocking = false;  // the child's standard input and output pipes are O_NONBLOCK
+    int readpause = 0;         // milliseconds between reads of standard output: a slow reader
 };
 runresult runkshift(const runoptions& options);
 
 // Path of the binary under test.
 const char* kshiftpath();
+
+// A program that runs the binary under test with the arguments it is given,
+// for shell scripts: the binary itself, or in a cross build a wrapper that
+// starts it under the emulator.
+const char* kshiftcommand();
+
+// Whether the binary runs under an emulator (a cross build's tests): what
+// the emulator does itself, such as reserving memory, then shows as the
+// binary's doing.
+bool emulated();
 
 // A fresh empty directory under the test's temporary directory.
 std::string scratchdir();

@@ -40,6 +40,12 @@ int getoption(int argc, char* const argv[], const char* optstring) {
     return c;
 }
 
+const char* nextargument(int argc, char* const argv[]) {
+    if (scan != nullptr && *scan != '\0') return nullptr;
+    int next = optind == 0 ? 1 : optind;
+    return next < argc ? argv[next] : nullptr;
+}
+
 void resetoption() {
     optind = 0;
     optarg = nullptr;

@@ -12,6 +12,11 @@ extern char* optarg; // argument of the letter just returned, or null
 // optstring takes an argument.
 int getoption(int argc, char* const argv[], const char* optstring);
 
+// The argument getoption takes up next, when it stands between arguments;
+// null inside a cluster of letters or past the last argument. It lets the
+// caller take a whole word, such as --help, before it is read as letters.
+const char* nextargument(int argc, char* const argv[]);
+
 // Puts the scanner back to its start, so that a new vector can be scanned.
 void resetoption();
 

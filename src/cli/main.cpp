@@ -17,14 +17,32 @@
 
 namespace {
 
-void usage(const char* p) {
-    std::fprintf(stderr, "Usage: %s [-h] [-u] [input file [output file] ]\n", p);
-    std::fputs("\t -h : prints this help\n", stderr);
-    std::fputs("\t -u : ISO-2022-KR -> KSC 5601\n", stderr);
-    std::fputs("\t      without '-u', KSC 5601 -> ISO-2022-KR\n", stderr);
-    std::fputs("\t standard input(output) is assumed when\n", stderr);
-    std::fputs("\t input(output) file isn't specified.\n", stderr);
-    std::exit(-1);
+// -h and wrong letters print this to standard error and fail; --help
+// prints it to standard output and succeeds, so that it can be paged.
+void usage(std::FILE* to, const char* p, int status) {
+    std::fprintf(to, "Usage: %s [-h] [-u] [input file [output file] ]\n", p);
+    std::fputs("\t -h : prints this help\n", to);
+    std::fputs("\t -u : ISO-2022-KR -> KSC 5601\n", to);
+    std::fputs("\t      without '-u', KSC 5601 -> ISO-2022-KR\n", to);
+    std::fputs("\t standard input(output) is assumed when\n", to);
+    std::fputs("\t input(output) file isn't specified.\n", to);
+    if (to == stdout && std::fflush(stdout) != 0)
+        kshift::fail("File %s write error !\n", "(standard output)");
+    std::exit(status);
+}
+
+void version() {
+    std::fputs("kshift " KSHIFT_VERSION "\n", stdout);
+    std::fputs("Copyright (c) 2026 kshift developers; MIT License, without warranty.\n", stdout);
+    if (std::fflush(stdout) != 0) kshift::fail("File %s write error !\n", "(standard output)");
+    std::exit(0);
+}
+
+// --help and --version count as whole arguments where an option may stand.
+void wordoption(const char* word, const char* p) {
+    if (word == nullptr) return;
+    if (std::strcmp(word, "--help") == 0) usage(stdout, p, 0);
+    if (std::strcmp(word, "--version") == 0) version();
 }
 
 const char* inname = "(standard input)";
@@ -98,19 +116,25 @@ void convertall() {
 
 int main(int argc, char* argv[]) {
     // A reader that stops early ends the run quietly, whatever disposition
-    // of SIGPIPE the parent left us.
+    // of SIGPIPE the parent left us, as cat does.
     std::signal(SIGPIPE, SIG_DFL);
+    // A file size limit is a write error to report, not a silent death.
+    std::signal(SIGXFSZ, SIG_IGN);
     kshift::isdecode = 0;
     kshift::resetconvert();
     kshift::choosekernel();
 
     const char* p = std::strrchr(argv[0], '/');
     p = p ? p + 1 : argv[0];
-    int opt;
-    while ((opt = kshift::getoption(argc, argv, "hu")) != -1) {
-        if (opt == 'h' || opt == '?') usage(p);
+    for (;;) {
+        wordoption(kshift::nextargument(argc, argv), p);
+        int opt = kshift::getoption(argc, argv, "hu");
+        if (opt == -1) break;
+        if (opt == 'h' || opt == '?') usage(stderr, p, -1);
         if (opt == 'u') kshift::isdecode = 1;
     }
+    // `kshift *.euckr > all` would convert the first file into the second.
+    if (argc - kshift::optind > 2) usage(stderr, p, -1);
 
     int n = openoperands(argc, argv);
     convertall();

@@ -1,15 +1,27 @@
 #include "stream.h"
 
 #include <cerrno>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace kshift {
 
+// A descriptor left non-blocking by the parent says "not now", not "never":
+// wait until it is ready. False when it will never be, or the wait failed.
+static bool mustwait(int fd, short events) {
+    if (errno == EINTR) return true;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+    pollfd p = {fd, events, 0};
+    while (poll(&p, 1, -1) < 0)
+        if (errno != EINTR) return false;
+    return true;
+}
+
 long readblock(int fd, unsigned char* buf, std::size_t size) {
     for (;;) {
         ssize_t r = read(fd, buf, size);
-        if (r >= 0 || errno != EINTR) return static_cast<long>(r);
+        if (r >= 0 || !mustwait(fd, POLLIN)) return static_cast<long>(r);
     }
 }
 
@@ -17,9 +29,11 @@ bool writeblock(int fd, const unsigned char* buf, std::size_t size) {
     while (size > 0) {
         ssize_t w = write(fd, buf, size);
         if (w < 0) {
-            if (errno == EINTR) continue;
+            if (mustwait(fd, POLLOUT)) continue;
             return false;
         }
+        // Nothing written and no error: trying again could go on forever.
+        if (w == 0) return false;
         buf += w;
         size -= static_cast<std::size_t>(w);
     }

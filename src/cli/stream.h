@@ -6,9 +6,10 @@
 namespace kshift {
 
 // Reads up to size bytes; returns the count, 0 at the end, -1 on an error.
+// A non-blocking fd is waited for, as if it blocked.
 long readblock(int fd, unsigned char* buf, std::size_t size);
 
-// Writes all of buf; false on an error.
+// Writes all of buf; false on an error. A non-blocking fd is waited for.
 bool writeblock(int fd, const unsigned char* buf, std::size_t size);
 
 // True when fd is a regular file.

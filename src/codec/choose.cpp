@@ -21,6 +21,8 @@ const kernel* const* usablekernels() {
         if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi2") &&
             __builtin_cpu_supports("bmi2"))
             list[n++] = &avx512kernel;
+#elif defined(__aarch64__)
+        list[n++] = &neonkernel;
 #endif
         list[n] = nullptr;
         filled = true;
@@ -28,17 +30,17 @@ const kernel* const* usablekernels() {
     return list;
 }
 
-void choosekernel() {
-    const kernel* const* list = usablekernels();
-    const char* want = std::getenv("KSHIFT_KERNEL");
-    activekernel = list[0];
-    for (int i = 0; list[i] != nullptr; i++) {
-        if (want != nullptr && std::strcmp(want, list[i]->name) == 0) {
-            activekernel = list[i];
-            return;
-        }
-        if (want == nullptr) activekernel = list[i];
+const kernel* pickkernel(const kernel* const* usable, const char* want) {
+    const kernel* fastest = usable[0];
+    for (int i = 0; usable[i] != nullptr; i++) {
+        if (want != nullptr && std::strcmp(want, usable[i]->name) == 0) return usable[i];
+        fastest = usable[i];
     }
+    return fastest;
+}
+
+void choosekernel() {
+    activekernel = pickkernel(usablekernels(), std::getenv("KSHIFT_KERNEL"));
 }
 
 } // namespace kshift

@@ -5,8 +5,7 @@ namespace kshift {
 
 unsigned char line[LINESIZE];
 std::size_t linelen;
-static unsigned char outspace[OUTSIZE];
-unsigned char* outbuf = outspace;
+unsigned char* outbuf;
 std::size_t outlen;
 
 int isdecode;

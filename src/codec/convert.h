@@ -23,7 +23,7 @@ inline constexpr unsigned char designator[4] = {0x1B, 0x24, 0x29, 0x43}; // ESC 
 
 extern unsigned char line[LINESIZE];
 extern std::size_t linelen;
-extern unsigned char* outbuf; // may be pointed elsewhere between calls
+extern unsigned char* outbuf; // the caller's room, at least outroom() bytes, before each call
 extern std::size_t outlen;
 
 extern int isdecode; // 0 encodes, 1 decodes; set before the first block

@@ -26,6 +26,9 @@ extern const kernel ssse3kernel;  // needs SSSE3
 extern const kernel avx2kernel;   // needs AVX2
 extern const kernel avx512kernel; // needs AVX-512 BW and VBMI2, BMI2
 #endif
+#if defined(__aarch64__)
+extern const kernel neonkernel; // NEON is part of every aarch64 CPU
+#endif
 
 // The set the codec runs with: the scalar set until choosekernel() runs.
 extern const kernel* activekernel;
@@ -33,8 +36,12 @@ extern const kernel* activekernel;
 // Every set this CPU can run, the scalar set first, ending with nullptr.
 const kernel* const* usablekernels();
 
-// Sets activekernel to the fastest usable set, or to the scalar set when
-// the environment has KSHIFT_KERNEL=scalar.
+// The set named `want` when it is in `usable` (a list as usablekernels()
+// gives), else the fastest there: a name this CPU cannot run, or one the
+// program does not know, must not cost the fast path. Null wants the fastest.
+const kernel* pickkernel(const kernel* const* usable, const char* want);
+
+// Sets activekernel to the set KSHIFT_KERNEL names, as pickkernel() reads it.
 void choosekernel();
 
 inline bool iskorean(unsigned char b) {
