@@ -310,6 +310,9 @@ TEST_F(FaultTest, InjectedWouldBlockIsWaitedFor) {
         GTEST_SKIP() << "strace is missing or may not trace here";
     const std::string text = koreantext(5 * kshift::LINESIZE + 1000);
     const std::string iso = encode(text);
+    // Long enough for the writer thread, whose writes are counted apart.
+    const std::string big = koreantext(kshift::WRITERFROM + kshift::LINESIZE);
+    const std::string bigiso = encode(big);
     struct {
         const char* name;
         const std::string& input;
@@ -323,6 +326,8 @@ TEST_F(FaultTest, InjectedWouldBlockIsWaitedFor) {
         {"write", text, "out", "write:error=EAGAIN:when=1..3", "\"$KSHIFT\" in >out", iso},
         {"write, no thread", text, "out", "write:error=EAGAIN:when=2", "cat in | \"$KSHIFT\" >out",
          iso},
+        {"write, writer thread", big, "out", "write:error=EAGAIN:when=1..3", "\"$KSHIFT\" in >out",
+         bigiso},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
