@@ -343,7 +343,8 @@ TEST_F(FaultTest, InjectedWouldBlockIsWaitedFor) {
 // Under a file size limit the write that meets it fails with EFBIG, to be
 // reported like any other; what was written up to the limit stays.
 TEST_F(FaultTest, FileSizeLimitIsAWriteError) {
-    const std::string text = koreantext(8 << 20);
+    // Long enough for a file written by the writer thread.
+    const std::string text = koreantext(kshift::WRITERFROM + kshift::LINESIZE);
     const std::string iso = encode(text);
     struct {
         const std::string& input;
@@ -354,6 +355,7 @@ TEST_F(FaultTest, FileSizeLimitIsAWriteError) {
         {text, "\"$KSHIFT\" in out", "File out write error !\n", iso},
         {text, "cat in | \"$KSHIFT\" >out", "File (standard output) write error !\n", iso},
         {iso, "\"$KSHIFT\" -u <in >out", "File (standard output) write error !\n", text},
+        {iso, "cat in | \"$KSHIFT\" -u >out", "File (standard output) write error !\n", text},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
