@@ -239,9 +239,21 @@ std::string firstblock(bool decode, const std::string& input) {
 const std::string strace = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
                            "strace -f -qq -o /dev/null -P \"$PWD/";
 
-TEST_F(FaultTest, InjectedErrorIsReportedOnceAndEndsTheRun) {
-    if (run("command -v strace && " + strace + "in\" true").status != 0)
-        GTEST_SKIP() << "strace is missing or may not trace here";
+// Runs command on input (in "in", with "out" empty) under strace, whose
+// inject names the calls on path to make fail.
+class TracedTest : public FaultTest {
+  protected:
+    bool cantrace() { return run("command -v strace && " + strace + "in\" true").status == 0; }
+    shellresult traced(const std::string& input, const char* path, const char* inject,
+                       const char* command) {
+        writefile(dir + "/in", input);
+        writefile(dir + "/out", "");
+        return run(strace + path + "\" -e inject=" + inject + " " + command);
+    }
+};
+
+TEST_F(TracedTest, InjectedErrorIsReportedOnceAndEndsTheRun) {
+    if (!cantrace()) GTEST_SKIP() << "strace is missing or may not trace here";
     const std::string text = koreantext(5 * kshift::LINESIZE + 1000);
     const std::string iso = encode(text);
     // The third read fails after two whole buffers.
@@ -288,9 +300,7 @@ TEST_F(FaultTest, InjectedErrorIsReportedOnceAndEndsTheRun) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        writefile(dir + "/in", c.input);
-        writefile(dir + "/out", "");
-        shellresult r = run(strace + c.path + "\" -e inject=" + c.inject + " " + c.command);
+        shellresult r = traced(c.input, c.path, c.inject, c.command);
         EXPECT_EQ(r.status, FAILED);
         EXPECT_EQ(r.err, c.message) << "one report, and nothing claimed after it";
         std::string out = readfile(dir + "/out");
@@ -305,9 +315,8 @@ TEST_F(FaultTest, InjectedErrorIsReportedOnceAndEndsTheRun) {
 
 // A descriptor that says "try again" is waited for, and the run goes on
 // as if nothing had happened.
-TEST_F(FaultTest, InjectedWouldBlockIsWaitedFor) {
-    if (run("command -v strace && " + strace + "in\" true").status != 0)
-        GTEST_SKIP() << "strace is missing or may not trace here";
+TEST_F(TracedTest, InjectedWouldBlockIsWaitedFor) {
+    if (!cantrace()) GTEST_SKIP() << "strace is missing or may not trace here";
     const std::string text = koreantext(5 * kshift::LINESIZE + 1000);
     const std::string iso = encode(text);
     // Long enough for the writer thread, whose writes are counted apart.
@@ -331,9 +340,7 @@ TEST_F(FaultTest, InjectedWouldBlockIsWaitedFor) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        writefile(dir + "/in", c.input);
-        writefile(dir + "/out", "");
-        shellresult r = run(strace + c.path + "\" -e inject=" + c.inject + " " + c.command);
+        shellresult r = traced(c.input, c.path, c.inject, c.command);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
         EXPECT_TRUE(readfile(dir + "/out") == c.want);
