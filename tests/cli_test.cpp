@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codecrun.h"
@@ -96,6 +97,21 @@ template <typename T> std::string byname(const testing::TestParamInfo<T>& info) 
     return info.param.name;
 }
 
+// Runs args followed by the operands "in" "out", with "in" made in s and
+// standard input holding text too: a run that ends in the options opens
+// neither.
+runresult runbeforeoperands(const scratch& s, std::vector<std::string> args,
+                            const std::string& argv0) {
+    s.make({{"in", euc}});
+    runoptions o;
+    o.args = std::move(args);
+    o.args.insert(o.args.end(), {"in", "out"});
+    o.input = euc;
+    o.dir = s.dir;
+    o.argv0 = argv0;
+    return runkshift(o);
+}
+
 // -h and wrong letters: usage on standard error, status 255, nothing opened.
 struct usagecase {
     const char* name;
@@ -113,14 +129,7 @@ class Usage : public testing::TestWithParam<usagecase> {};
 TEST_P(Usage, GoesToStandardErrorAlone) {
     const usagecase& c = GetParam();
     scratch s;
-    s.make({{"in", euc}});
-    runoptions o;
-    o.args = c.options;
-    o.args.insert(o.args.end(), {"in", "out"});
-    o.input = euc;
-    o.dir = s.dir;
-    o.argv0 = c.argv0;
-    runresult r = runkshift(o);
+    runresult r = runbeforeoperands(s, c.options, c.argv0);
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err);
@@ -185,14 +194,7 @@ class WordOptions : public testing::TestWithParam<wordcase> {};
 TEST_P(WordOptions, PrintAndOpenNothing) {
     const wordcase& c = GetParam();
     scratch s;
-    s.make({{"in", euc}});
-    runoptions o;
-    o.args = c.args;
-    o.args.insert(o.args.end(), {"in", "out"});
-    o.input = euc;
-    o.dir = s.dir;
-    o.argv0 = c.argv0;
-    runresult r = runkshift(o);
+    runresult r = runbeforeoperands(s, c.args, c.argv0);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, c.err);
