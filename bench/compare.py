@@ -9,6 +9,15 @@ ratios, with peak memory from /usr/bin/time -v.
 
     python3 bench/compare.py --kshift build/kshift            # 128 MiB corpora
     python3 bench/compare.py --size 16 --runs 3 --stream 0    # a quick look
+
+--sweep times prose file to file instead, at each of --sizes, in each of
+--dirs (input and output in the same directory: a tmpfs and a disk file
+system), against cat and the write floor: bench/writefloor.cpp, built here
+with the system's C++ compiler, writes kshift's output bytes in kshift's
+block sizes and does nothing else. --nothread names a build that never starts
+its writer thread, to show where the thread pays.
+
+    python3 bench/compare.py --sweep --nothread build-nothread/kshift
 """
 import argparse
 import glob
@@ -16,6 +25,7 @@ import gzip
 import os
 import random
 import re
+import shutil
 import statistics
 import subprocess
 import sys
@@ -136,7 +146,9 @@ def kshift_cmd(kshift, flag):
     return [kshift] + flag
 
 
-def file_argv(name, argv, src, dst):
+def file_argv(name, argv, src, dst, floor_tools=()):
+    if name in floor_tools:
+        return argv + [dst], False
     if name == "iconv":
         return argv + [src, "-o", dst], False
     if name == "cat":
@@ -144,7 +156,7 @@ def file_argv(name, argv, src, dst):
     return argv + [src, dst], False
 
 
-def measure(toolset, src, dst, runs, pipe):
+def measure(toolset, src, dst, runs, pipe, floor_tools=()):
     times = {n: [] for n in toolset}
     bad = set()
     names = list(toolset)
@@ -154,7 +166,7 @@ def measure(toolset, src, dst, runs, pipe):
             if pipe:
                 t, _, rc = run_pipe(toolset[n], src)
             else:
-                argv, redirect = file_argv(n, toolset[n], src, dst)
+                argv, redirect = file_argv(n, toolset[n], src, dst, floor_tools)
                 t, _, rc = run_file(argv, src, dst, redirect)
             if rc != 0:
                 bad.add(n)
@@ -206,6 +218,97 @@ def stream_rss(kshift, plain, gib):
     return reps * os.path.getsize(plain), int(m.group(1)) if m else float("nan")
 
 
+def fstype(path):
+    r = subprocess.run(["df", "--output=fstype", path], stdout=subprocess.PIPE, text=True)
+    lines = r.stdout.split()
+    return lines[-1] if r.returncode == 0 and len(lines) > 1 else "?"
+
+
+def build_floor(workdir):
+    """bench/writefloor.cpp, compiled into workdir unless it is there and newer."""
+    src = os.path.join(HERE, "writefloor.cpp")
+    exe = os.path.join(workdir, "writefloor")
+    if not os.path.exists(exe) or os.path.getmtime(exe) < os.path.getmtime(src):
+        cxx = os.environ.get("CXX", "c++")
+        subprocess.run([cxx, "-O2", "-Wl,--as-needed", "-o", exe, src], check=True)
+    return exe
+
+
+def write_size(argv, src, dst, outsize):
+    """kshift's mean write size on this run: the output's size over the
+    writes strace counts, or without strace one write per 128 KiB read."""
+    if shutil.which("strace"):
+        log_path = dst + ".strace"
+        if os.path.exists(dst):
+            os.unlink(dst)
+        subprocess.run(["strace", "-f", "-qq", "-e", "trace=write", "-o", log_path] + argv +
+                       [src, dst], check=True)
+        with open(log_path) as f:
+            writes = sum(1 for l in f if re.search(r"write\(.*= [1-9]", l))
+        os.unlink(log_path)
+    else:
+        writes = -(-os.path.getsize(src) // (128 << 10))
+    # Whole pages, as kshift writes them into a file: the floor is the
+    # cheapest way to write these bytes in writes of this size.
+    return max(4096, outsize // max(1, writes) // 4096 * 4096)
+
+
+def first_cpu():
+    return str(min(os.sched_getaffinity(0)))
+
+
+def sweep(args, kshift):
+    """File-to-file times of prose at each size in each directory."""
+    prose = real_sources()[0]
+    sizes = [int(x) for x in args.sizes.split(",")]
+    floor = build_floor(args.dir)
+    one = ["taskset", "-c", first_cpu()]
+    cols = ["fs", "MiB", "direction", "kshift s", "floor s", "kshift/floor", "1cpu s",
+            "1cpu floor s", "1cpu/floor", "cat s", "kshift/cat"]
+    if args.nothread:
+        cols += ["no thread s", "thread gain"]
+    print("# prose file to file, median of %d alternating runs; 1cpu is taskset -c %s; "
+          "floor writes kshift's output in kshift's mean write size" % (args.runs, first_cpu()))
+    print()
+    print("| " + " | ".join(cols) + " |")
+    print("|" + "---|" * len(cols))
+    for d in args.dirs.split(","):
+        os.makedirs(d, exist_ok=True)
+        fs = fstype(d)
+        for mib in sizes:
+            plain = os.path.join(d, "sweep.euc")
+            encoded = os.path.join(d, "sweep.iso")
+            with open(plain, "wb") as f:
+                f.write(grow(prose, mib << 20))
+            subprocess.run([kshift, plain, encoded], check=True)
+            dst = os.path.join(d, "sweep.out")
+            for decode in (False, True):
+                src, result = (encoded, plain) if decode else (plain, encoded)
+                flag = ["-u"] if decode else []
+                outsize = os.path.getsize(result)
+                block = write_size([kshift] + flag, src, dst, outsize)
+                block1 = write_size(one + [kshift] + flag, src, dst, outsize)
+                toolset = {"kshift": [kshift] + flag, "1cpu": one + [kshift] + flag,
+                           "floor": [floor, result, str(block)],
+                           "floor1": one + [floor, result, str(block1)], "cat": ["cat"]}
+                if args.nothread:
+                    toolset["nothread"] = [os.path.abspath(args.nothread)] + flag
+                med, bad = measure(toolset, src, dst, args.runs, False, floor_tools=("floor", "floor1"))
+                mark = lambda n: "%.4f%s" % (med[n], "!" if n in bad else "")
+                row = [fs, str(mib), "decode" if decode else "encode", mark("kshift"),
+                       mark("floor"), "%.2f" % (med["kshift"] / med["floor"]), mark("1cpu"),
+                       mark("floor1"), "%.2f" % (med["1cpu"] / med["floor1"]), mark("cat"),
+                       "%.2f" % (med["kshift"] / med["cat"])]
+                if args.nothread:
+                    row += [mark("nothread"), "%.2f" % (med["nothread"] / med["kshift"])]
+                print("| " + " | ".join(row) + " |", flush=True)
+            for f in (plain, encoded):
+                os.unlink(f)
+    print()
+    print("('!' marks a tool that exited with an error; thread gain is the time without the"
+          " writer thread over the time with it)")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
     ap.add_argument("--kshift", default=os.path.join(HERE, "..", "build", "kshift"))
@@ -218,9 +321,18 @@ def main():
                     help="also time kshift held to one CPU (taskset -c 0), so without its writer thread")
     ap.add_argument("--stream", type=int, default=4,
                     help="GiB piped through kshift for its peak memory (0 skips)")
+    ap.add_argument("--sweep", action="store_true",
+                    help="time prose file to file at --sizes in --dirs, against cat and the write floor")
+    ap.add_argument("--sizes", default="1,4,16,64,256,1024", help="sweep sizes in MiB")
+    ap.add_argument("--dirs", default="/dev/shm/kshift-bench," + os.path.join(HERE, "..", "build", "bench-sweep"),
+                    help="sweep directories, comma-separated (default a tmpfs and the build directory)")
+    ap.add_argument("--nothread", help="a kshift built without its writer thread, for the sweep")
     args = ap.parse_args()
     kshift = os.path.abspath(args.kshift)
     os.makedirs(args.dir, exist_ok=True)
+    if args.sweep:
+        sweep(args, kshift)
+        return
     paths, origin = build_corpora(args.dir, args.size << 20, kshift)
     paths = {n: p for n, p in paths.items() if n in args.corpus.split(",")}
 
