@@ -25,7 +25,25 @@ if(NOT KSHIFT_POSIX_ONLY)
         return sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) >= 2;
     }
   ]] KSHIFT_HAVE_SCHED_GETAFFINITY)
-  foreach(have KSHIFT_HAVE_PIPE_SZ KSHIFT_HAVE_SCHED_GETAFFINITY)
+  # Linux: the kind of file system a file is on, and its free space.
+  # Elsewhere the file system is unknown and nothing is preallocated.
+  check_cxx_source_compiles([[
+    #include <sys/vfs.h>
+    int main() {
+        struct statfs s;
+        return fstatfs(0, &s) == 0 && s.f_type == 0xEF53 && s.f_bavail > 0 && s.f_bsize > 0;
+    }
+  ]] KSHIFT_HAVE_FSTATFS)
+  # Linux: blocks reserved past the end of a file without changing its size.
+  check_cxx_source_compiles([[
+    #include <fcntl.h>
+    int main() {
+        return fallocate(1, FALLOC_FL_KEEP_SIZE, 0, 1) == 0 &&
+               fallocate(1, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, 1) == 0;
+    }
+  ]] KSHIFT_HAVE_FALLOCATE)
+  foreach(have KSHIFT_HAVE_PIPE_SZ KSHIFT_HAVE_SCHED_GETAFFINITY KSHIFT_HAVE_FSTATFS
+          KSHIFT_HAVE_FALLOCATE)
     if(${have})
       list(APPEND KSHIFT_PLATFORM_DEFINITIONS ${have})
     endif()

@@ -78,7 +78,9 @@ shellresult shell(const std::string& script, const std::string& dir, int seconds
 
 class FaultTest : public ::testing::Test {
   protected:
-    void SetUp() override { dir = scratchdir(); }
+    // On a disk file system, where the output of a file-to-file run is
+    // preallocated: its failures must give the blocks back.
+    void SetUp() override { dir = diskscratchdir(); }
     void TearDown() override { std::filesystem::remove_all(dir); }
     shellresult run(const std::string& script, int seconds = 60) {
         return shell(script, dir, seconds);
@@ -223,7 +225,8 @@ TEST_F(FaultTest, MemoryStaysBoundedOnEndlessInput) {
     }
 }
 
-// What one read of a whole buffer converts to, without the end of the run.
+// What the first write of a run into a file carries: the whole pages of
+// what the first read converts to.
 std::string firstblock(bool decode, const std::string& input) {
     kshift::isdecode = decode;
     kshift::resetconvert();
@@ -231,7 +234,8 @@ std::string firstblock(bool decode, const std::string& input) {
     kshift::linelen = std::min(input.size(), kshift::LINESIZE);
     std::memcpy(kshift::line, input.data(), kshift::linelen);
     kshift::convert();
-    return std::string(reinterpret_cast<const char*>(kshift::outbuf), kshift::outlen);
+    std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    return std::string(reinterpret_cast<const char*>(kshift::outbuf), kshift::outlen / page * page);
 }
 
 // The leak checker cannot run under a tracer. Followed by the path whose
@@ -310,6 +314,7 @@ TEST_F(TracedTest, InjectedErrorIsReportedOnceAndEndsTheRun) {
         if (c.whole.size() > c.kept.size()) {
             EXPECT_LT(out.size(), c.whole.size()) << "the run stopped";
         }
+        EXPECT_TRUE(noblockspastend(dir + "/out"));
     }
 }
 
@@ -337,6 +342,11 @@ TEST_F(TracedTest, InjectedWouldBlockIsWaitedFor) {
          iso},
         {"write, writer thread", big, "out", "write:error=EAGAIN:when=1..3", "\"$KSHIFT\" in >out",
          bigiso},
+        // A preallocation refused changes nothing but the speed.
+        {"preallocation, no room", big, "out", "fallocate:error=ENOSPC", "\"$KSHIFT\" in out",
+         bigiso},
+        {"preallocation, not supported", bigiso, "out", "fallocate:error=EOPNOTSUPP",
+         "\"$KSHIFT\" -u in >out", big},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -344,6 +354,7 @@ TEST_F(TracedTest, InjectedWouldBlockIsWaitedFor) {
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
         EXPECT_TRUE(readfile(dir + "/out") == c.want);
+        EXPECT_TRUE(noblockspastend(dir + "/out"));
     }
 }
 
@@ -375,6 +386,7 @@ TEST_F(FaultTest, FileSizeLimitIsAWriteError) {
         EXPECT_GE(out.size(), 512u * 1024) << "what fitted under the limit stays";
         EXPECT_LT(out.size(), c.whole.size());
         EXPECT_TRUE(c.whole.starts_with(out));
+        EXPECT_TRUE(noblockspastend(dir + "/out"));
     }
 }
 

@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,6 +61,27 @@ std::string scratchdir() {
     std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/kshift-test-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     return pattern;
+}
+
+std::string diskscratchdir() {
+#if defined(KSHIFT_TEST_DISKDIR)
+    std::string pattern = std::string(KSHIFT_TEST_DISKDIR) + "/kshift-test-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    return pattern;
+#else
+    return scratchdir();
+#endif
+}
+
+::testing::AssertionResult noblockspastend(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return ::testing::AssertionFailure() << "no " << path;
+    long long block = st.st_blksize > 0 ? st.st_blksize : 4096;
+    long long used = (st.st_size + block - 1) / block * block;
+    long long held = static_cast<long long>(st.st_blocks) * 512;
+    if (held <= used + block) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << path << " holds " << held << " bytes of blocks for " << st.st_size << " bytes";
 }
 
 std::string readfile(const std::string& path) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,16 @@ bool emulated();
 
 // A fresh empty directory under the test's temporary directory.
 std::string scratchdir();
+
+// A fresh empty directory under the build directory, which is on a disk
+// file system where the temporary directory may be a tmpfs: there the
+// output is preallocated, and the tests see that it is given back.
+std::string diskscratchdir();
+
+// Whether the file at path holds no blocks past its end, beyond the file
+// system's granularity (one block for the end of the file, one for its
+// bookkeeping), and why not when it does.
+::testing::AssertionResult noblockspastend(const std::string& path);
 
 std::string readfile(const std::string& path);
 void writefile(const std::string& path, const std::string& bytes);

@@ -1,6 +1,7 @@
-// Which runs hand writing to a thread: a regular file read into a regular
-// file, from WRITERFROM bytes of input, with two CPUs. A pipe or a device
-// on either side keeps the output going out block by block.
+// Which runs may hand writing to a thread (a regular file read into a
+// regular file, with two CPUs; a pipe or a device on either side keeps the
+// output going out block by block), and how much input must be left, once
+// WRITERAFTER bytes are converted, for the thread to start.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -14,19 +15,15 @@
 
 namespace {
 
-TEST(WriterPays, OnlyFileToFileFromItsSizeUp) {
+TEST(WriterPossible, OnlyFileToFile) {
     const std::string dir = kshifttest::scratchdir();
-    // Sparse files: the size is what counts, not what was written.
-    auto file = [&](const char* name, off_t size) {
+    auto file = [&](const char* name) {
         int fd = open((dir + "/" + name).c_str(), O_RDWR | O_CREAT | O_TRUNC, 0666);
         EXPECT_GE(fd, 0);
-        EXPECT_EQ(ftruncate(fd, size), 0);
         return fd;
     };
-    const off_t from = static_cast<off_t>(kshift::WRITERFROM);
-    int large = file("large", from);
-    int small = file("small", from - 1);
-    int empty = file("out", 0);
+    int in = file("in");
+    int out = file("out");
     int null = open("/dev/null", O_WRONLY);
     int p[2];
     ASSERT_EQ(pipe(p), 0);
@@ -34,18 +31,34 @@ TEST(WriterPays, OnlyFileToFileFromItsSizeUp) {
     struct {
         const char* name;
         int in, out;
-        bool pays;
+        bool possible;
     } cases[] = {
-        {"large file into a file", large, empty, cpus},
-        {"one byte short", small, empty, false},
-        {"into a device", large, null, false},
-        {"into a pipe", large, p[1], false},
-        {"from a pipe", p[0], empty, false},
-        {"closed input", -1, empty, false},
+        {"a file into a file", in, out, cpus}, {"into a device", in, null, false},
+        {"into a pipe", in, p[1], false},      {"from a pipe", p[0], out, false},
+        {"closed input", -1, out, false},      {"closed output", in, -1, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(kshift::writerpays(c.in, c.out), c.pays) << c.name;
-    for (int fd : {large, small, empty, null, p[0], p[1]}) close(fd);
+    for (const auto& c : cases)
+        EXPECT_EQ(kshift::writerpossible(c.in, c.out), c.possible) << c.name;
+    for (int fd : {in, out, null, p[0], p[1]}) close(fd);
     std::filesystem::remove_all(dir);
+}
+
+TEST(WriterWanted, OnlyWithEnoughInputLeft) {
+    using kshift::fskind;
+    const std::uint64_t left = kshift::WRITERLEFT;
+    struct {
+        fskind kind;
+        std::uint64_t left;
+        bool wanted;
+    } cases[] = {
+        {fskind::memory, left, true},  {fskind::memory, left - 1, false},
+        {fskind::disk, left, true},    {fskind::disk, left - 1, false},
+        {fskind::unknown, left, true}, {fskind::unknown, left - 1, false},
+        {fskind::disk, 0, false},      {fskind::memory, 1ull << 40, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kshift::writerwanted(c.kind, c.left), c.wanted)
+            << static_cast<int>(c.kind) << ", " << c.left << " bytes left";
 }
 
 } // namespace

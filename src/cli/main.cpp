@@ -93,7 +93,7 @@ void convertall() {
     kshift::setoutput(kshift::out, area, kshift::OUTSIZE);
     kshift::widenpipe(kshift::in);
     kshift::widenpipe(kshift::out);
-    bool threadable = kshift::writerpays(kshift::in, kshift::out);
+    kshift::planoutput(kshift::in, kshift::isdecode != 0);
     for (long blocks = 0;; ++blocks) {
         long r = kshift::readblock(kshift::in, kshift::line, kshift::LINESIZE);
         if (r < 0) {
@@ -103,9 +103,6 @@ void convertall() {
             kshift::fail("File %s read error !\n", inname);
         }
         if (r == 0) break;
-        // The thread starts with the second block, so an input of a single
-        // block never starts it, whatever size its file claimed.
-        if (blocks == 1 && threadable) kshift::startwriter();
         kshift::linelen = static_cast<std::size_t>(r);
         step(kshift::convert);
     }

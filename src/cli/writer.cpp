@@ -1,90 +1,126 @@
 #include "writer.h"
 
 #include <atomic>
+#include <climits>
+#include <cstring>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "cpus.h"
+#include "prealloc.h"
 #include "stream.h"
 
 namespace kshift {
 
 namespace {
 
-// The driver fills the two segments in turn and the thread writes each one
-// whole once the driver has closed it: one large write costs the kernel
-// less per byte than one per block. The counters only grow: the driver has
-// closed `closed` segments, the thread has written `done`. A segment's fill
-// belongs to the driver until it closes the segment, then to the thread
-// until the thread is done with it.
+// Without the thread the driver converts each block into area, after what
+// the last write left over (less than a page), and writes the whole pages.
+// With it the area is a ring of four segments: the driver fills one after
+// the other and the thread writes each one once the driver has closed it.
+// Four let the driver run ahead of the thread without waking it for every
+// one; smaller segments than the two the area held before keep the bytes
+// in flight nearer the caches of both. The counters only grow: the driver
+// has closed `closed` segments, the thread has written `done`. A segment's
+// fill belongs to the driver until it closes the segment, then to the
+// thread until the thread is done with it.
+constexpr unsigned SEGMENTS = 4;
+
 int target;
-unsigned char* seg[2];
+unsigned char* area;
+std::size_t areasize;
 std::size_t segsize;
-std::size_t fill[2];
+std::size_t page = 1;   // writes end on a multiple of this: a page for a regular file
+std::uint64_t position; // where the next byte written goes, counted from a page start
+std::size_t carry;      // without the thread: bytes at area[0, carry) not written yet
+std::size_t fill[SEGMENTS];
+std::size_t length[SEGMENTS]; // what the thread writes of each closed segment
 std::atomic<unsigned> closed;
 std::atomic<unsigned> done;
+// What each side sleeps for, UINT_MAX when awake: the other side only makes
+// the system call that wakes it when it has reached that count.
+std::atomic<unsigned> closedwanted{UINT_MAX};
+std::atomic<unsigned> donewanted{UINT_MAX};
 std::atomic<bool> failed;
 bool threaded;
-// For sleeping only; static, so nothing is torn down while the thread
-// still waits at the end of the process.
-pthread_mutex_t sleeplock = PTHREAD_MUTEX_INITIALIZER;
-pthread_cond_t wakeup = PTHREAD_COND_INITIALIZER;
+bool direct; // the next block goes to the start of the area, written by the driver
 
-// Waits until counter reaches want. Each side waits for a whole segment at
-// most, so sleeping costs little next to the work in between.
-void await(const std::atomic<unsigned>& counter, unsigned want) {
-    if (counter.load() >= want) return;
-    pthread_mutex_lock(&sleeplock);
-    while (counter.load() < want) pthread_cond_wait(&wakeup, &sleeplock);
-    pthread_mutex_unlock(&sleeplock);
+// The plan: the input that may justify the thread, its size, the blocks
+// to convert before deciding, and what to preallocate at the first write.
+int source = -1;
+off_t sourcesize;
+bool undecided;
+std::uint64_t converted; // output bytes made before the decision
+fskind outkind;
+std::uint64_t expected;
+
+unsigned char* segment(unsigned s) {
+    return area + (s % SEGMENTS) * segsize;
 }
 
-// Sets counter and wakes the other side if it sleeps.
-void advance(std::atomic<unsigned>& counter, unsigned value) {
+// Sleeps until counter reaches want, having told the other side so.
+void await(std::atomic<unsigned>& counter, std::atomic<unsigned>& wanted, unsigned want) {
+    unsigned seen = counter.load(std::memory_order_acquire);
+    if (seen >= want) return;
+    wanted.store(want);
+    while ((seen = counter.load()) < want) counter.wait(seen);
+    wanted.store(UINT_MAX);
+}
+
+// Sets counter, and wakes the other side only if it sleeps for this much.
+void advance(std::atomic<unsigned>& counter, std::atomic<unsigned>& wanted, unsigned value) {
     counter.store(value);
-    pthread_mutex_lock(&sleeplock);
-    pthread_cond_broadcast(&wakeup);
-    pthread_mutex_unlock(&sleeplock);
+    if (value >= wanted.load()) counter.notify_one();
+}
+
+bool writeout(const unsigned char* from, std::size_t n) {
+    if (n == 0 || failed.load(std::memory_order_relaxed)) return !failed.load();
+    if (expected > 0) {
+        preallocate(target, expected);
+        expected = 0;
+    }
+    if (!writeblock(target, from, n)) failed.store(true);
+    return !failed.load();
 }
 
 // After a failure the rest is passed over unwritten, so the driver never
 // waits for a segment in vain; it reports at its next call.
 void* writeloop(void*) {
     for (unsigned d = 0;; d++) {
-        await(closed, d + 1);
-        std::size_t n = fill[d % 2];
-        if (n > 0 && !failed.load() && !writeblock(target, seg[d % 2], n)) failed.store(true);
-        advance(done, d + 1);
+        await(closed, closedwanted, d + 1);
+        writeout(segment(d), length[d % SEGMENTS]);
+        advance(done, donewanted, d + 1);
     }
     return nullptr;
 }
 
-// Hands the segment being filled to the thread and takes the other one
-// back once the thread is done with it.
-void nextsegment() {
-    unsigned c = closed.load() + 1;
-    advance(closed, c);
-    await(done, c - 1);
-    fill[c % 2] = 0;
+// How much of n bytes to write now so that the write ends on a page.
+std::size_t wholepages(std::size_t n) {
+    std::size_t over = static_cast<std::size_t>((position + n) % page);
+    return n > over ? n - over : 0;
 }
 
-} // namespace
-
-void setoutput(int fd, unsigned char* area, std::size_t size) {
-    target = fd;
-    seg[0] = area;
-    seg[1] = area + size;
-    segsize = size;
-}
-
-bool writerpays(int in, int out) {
-    struct stat st;
-    return isregular(out) && fstat(in, &st) == 0 && S_ISREG(st.st_mode) &&
-           static_cast<std::size_t>(st.st_size) >= WRITERFROM && cpucount() >= 2;
+// Hands the segment being filled to the thread, all of it or its whole
+// pages, and moves what is left over to the next one once the thread is
+// done with that. A driver that finds the ring full sleeps until one
+// segment is free: a sleeping thread can take long to wake (a few
+// hundred microseconds on a virtual machine), and the three
+// segments still queued keep the thread writing meanwhile.
+void nextsegment(bool whole) {
+    unsigned c = closed.load(std::memory_order_relaxed);
+    std::size_t n = fill[c % SEGMENTS];
+    std::size_t w = whole ? n : wholepages(n);
+    length[c % SEGMENTS] = w;
+    position += w;
+    advance(closed, closedwanted, c + 1);
+    // Segment c + 1 takes the place of segment c + 1 - SEGMENTS.
+    if (c + 2 > SEGMENTS) await(done, donewanted, c + 2 - SEGMENTS);
+    std::memmove(segment(c + 1), segment(c) + w, n - w);
+    fill[(c + 1) % SEGMENTS] = n - w;
 }
 
 bool startwriter() {
-    if (threaded) return true;
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0) return false;
     // The loop needs little stack; a small one keeps a tight address-space
@@ -94,29 +130,107 @@ bool startwriter() {
     pthread_t thread;
     threaded = pthread_create(&thread, &attr, writeloop, nullptr) == 0;
     pthread_attr_destroy(&attr);
+    // What was left over from the last write starts the first segment.
+    if (threaded) fill[0] = carry;
     return threaded;
 }
 
+// Decides on the thread once, WRITERAFTER bytes into the input.
+void decide() {
+    off_t at = lseek(source, 0, SEEK_CUR);
+    if (at >= 0 && at < static_cast<off_t>(WRITERAFTER)) return;
+    undecided = false;
+    if (at >= 0 && at <= sourcesize &&
+        writerwanted(outkind, static_cast<std::uint64_t>(sourcesize - at)))
+        startwriter();
+}
+
+} // namespace
+
+void setoutput(int fd, unsigned char* room, std::size_t size) {
+    target = fd;
+    area = room;
+    areasize = 2 * size;
+    segsize = areasize / SEGMENTS / 4096 * 4096;
+    if (!isregular(fd)) return;
+    long p = sysconf(_SC_PAGESIZE);
+    page = p > 0 && static_cast<std::size_t>(p) <= segsize / 8 ? static_cast<std::size_t>(p) : 1;
+    off_t at = lseek(fd, 0, SEEK_CUR);
+    position = at > 0 ? static_cast<std::uint64_t>(at) : 0;
+}
+
+bool writerpossible(int in, int out) {
+#if defined(KSHIFT_NO_WRITER_THREAD)
+    (void)in;
+    (void)out;
+    return false;
+#else
+    return isregular(in) && isregular(out) && cpucount() >= 2;
+#endif
+}
+
+bool writerwanted(fskind, std::uint64_t left) {
+    return left >= WRITERLEFT;
+}
+
+void planoutput(int in, bool decode) {
+    struct stat st;
+    if (!isregular(target) || fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) return;
+    expected = expectedsize(static_cast<std::uint64_t>(st.st_size), decode);
+    if (!writerpossible(in, target)) return;
+    source = in;
+    sourcesize = st.st_size;
+    undecided = true;
+    outkind = fsof(target).kind;
+}
+
 unsigned char* outspace(std::size_t room) {
-    if (!threaded) return seg[0];
-    if (fill[closed.load() % 2] + room > segsize) nextsegment();
-    unsigned s = closed.load() % 2;
-    return seg[s] + fill[s];
+    if (!threaded) return area + carry;
+    unsigned c = closed.load(std::memory_order_relaxed);
+    if (fill[c % SEGMENTS] + room <= segsize) return segment(c) + fill[c % SEGMENTS];
+    if (room + page <= segsize) {
+        nextsegment(false);
+        return segment(c + 1) + fill[(c + 1) % SEGMENTS];
+    }
+    // A block larger than a segment (the encoder letting go of a long line)
+    // goes to the whole area once the thread has written everything.
+    nextsegment(true);
+    await(done, donewanted, c + 1);
+    direct = true;
+    return area;
 }
 
 bool putblock(std::size_t n) {
-    if (threaded)
-        fill[closed.load() % 2] += n;
-    else if (n > 0 && !failed.load() && !writeblock(target, seg[0], n))
-        failed.store(true);
-    return !failed.load();
+    if (direct) {
+        direct = false;
+        position += n;
+        return writeout(area, n);
+    }
+    if (threaded) {
+        fill[closed.load(std::memory_order_relaxed) % SEGMENTS] += n;
+        return !failed.load();
+    }
+    std::size_t all = carry + n;
+    std::size_t w = wholepages(all);
+    bool ok = writeout(area, w);
+    position += w;
+    carry = all - w;
+    if (carry > 0 && w > 0) std::memmove(area, area + w, carry);
+    // The output runs about as long as the input: from here on a few
+    // blocks more are read before the decision.
+    if (undecided && (converted += n) >= WRITERAFTER / 2) decide();
+    return ok;
 }
 
 bool drainwriter() {
-    if (threaded) {
-        nextsegment();
-        await(done, closed.load());
+    if (!threaded) {
+        bool ok = writeout(area, carry);
+        position += carry;
+        carry = 0;
+        return ok;
     }
+    nextsegment(true);
+    await(done, donewanted, closed.load(std::memory_order_relaxed));
     return !failed.load();
 }
 

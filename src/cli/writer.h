@@ -5,40 +5,49 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+
+#include "fskind.h"
 
 namespace kshift {
 
-// Output goes to fd from area, which holds two segments of segsize bytes.
-void setoutput(int fd, unsigned char* area, std::size_t segsize);
+// Output goes to fd from area, which holds 2 * size bytes.
+void setoutput(int fd, unsigned char* area, std::size_t size);
 
-// Inputs from this size up are worth the thread, file to file. Below it,
-// starting the thread (and waking a second CPU) and handing it segments
-// cost more than the overlap saves. Measured on prose, encoding and
-// decoding, a run with the thread took 1.2 to 1.6 times as long as one
-// without from 1 to 4 MiB, 1.0 to 1.1 times at 8 and 12 MiB, as long at
-// 16 MiB, and 0.8 to 0.9 times at 24 and 32 MiB. With other work keeping
-// the CPUs awake it broke even nearer 8 MiB; in between little is at stake.
-inline constexpr std::size_t WRITERFROM = 16 << 20;
+// Sets the run's output up for the input in: whether a thread may take the
+// writing over, and what to preallocate. Once, before the first block.
+void planoutput(int in, bool decode);
 
-// Whether writing from in to out goes to a thread: only a file read into a
-// file gains, as its reads never wait (a pipe or terminal gets its output
-// block by block), only from WRITERFROM bytes of input, and only with two
-// CPUs to run on, or the thread would just take turns with the driver.
-bool writerpays(int in, int out);
+// The thread is only considered once this much input has been converted
+// without it, so a small file never pays for starting it, and only if
+// enough of the input is left for the overlap to repay the start (see
+// writerwanted). An input of WRITERFROM bytes or more starts it on any file
+// system, file to file with two CPUs.
+inline constexpr std::size_t WRITERAFTER = 4 << 20;
+inline constexpr std::size_t WRITERLEFT = 4 << 20;
+inline constexpr std::size_t WRITERFROM = WRITERAFTER + WRITERLEFT;
 
-// Hands writing to a thread. False keeps it synchronous (no thread could
-// be had), which costs speed and nothing else.
-bool startwriter();
+// Whether writing from in to out may go to a thread at all: only a file
+// read into a file gains, as its reads never wait (a pipe or terminal gets
+// its output block by block), and only with two CPUs to run on, or the
+// thread would just take turns with the driver.
+bool writerpossible(int in, int out);
 
-// Where the next block goes: room bytes, at most segsize, are free there.
+// Whether the thread is worth starting with left bytes of input still to
+// come, WRITERAFTER bytes into the run, for an output on kind.
+bool writerwanted(fskind kind, std::uint64_t left);
+
+// Where the next block goes: room bytes, at most size, are free there.
 unsigned char* outspace(std::size_t room);
 
-// Writes the n bytes just put at outspace(), or queues them to the thread.
-// False when this or an earlier write failed.
+// Writes the n bytes just put at outspace(), or queues them. A regular
+// file is written in whole pages, the rest kept for the next write: a
+// write that ends inside a page makes the next one start there, which ext4
+// pays for on every write. False when this or an earlier write failed.
 bool putblock(std::size_t n);
 
-// Waits until everything put is written; false if any write failed. The
-// process must not end before, or a block may be cut short.
+// Writes everything put so far, waiting for the thread; false if any write
+// failed. The process must not end before, or a block may be cut short.
 bool drainwriter();
 
 } // namespace kshift

@@ -1,0 +1,69 @@
+#include "prealloc.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kshift {
+
+std::uint64_t expectedsize(std::uint64_t insize, bool decode) {
+    return decode ? insize : insize + insize / 2;
+}
+
+// Below this the two extra calls and the trim cost about what they save.
+constexpr std::uint64_t PREALLOCFROM = 1 << 20;
+
+bool preallocpays(const fsinfo& fs, std::uint64_t expected) {
+    return fs.kind == fskind::disk && expected >= PREALLOCFROM && expected <= fs.freebytes / 2;
+}
+
+#if defined(KSHIFT_HAVE_FALLOCATE) && defined(KSHIFT_HAVE_FSTATFS)
+namespace {
+
+// A descriptor of its own: the driver closes the output before the
+// process exits.
+int reserved = -1;
+off_t reservedend;
+
+// The file keeps exactly the bytes written; the blocks reserved past them
+// go back. ext4 and xfs free them on a truncation to the size the file has;
+// a hole punched past the end is the other way, for a file system that
+// kept them.
+void giveback() {
+    struct stat st;
+    if (fstat(reserved, &st) != 0) return;
+    if (ftruncate(reserved, st.st_size) == 0 && fstat(reserved, &st) == 0) {
+        off_t held = static_cast<off_t>(st.st_blocks) * 512;
+        off_t used = (st.st_size + st.st_blksize - 1) / st.st_blksize * st.st_blksize;
+        if (held > used && reservedend > st.st_size)
+            fallocate(reserved, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, st.st_size,
+                      reservedend - st.st_size);
+    }
+    close(reserved);
+}
+
+} // namespace
+
+void preallocate(int out, std::uint64_t expected) {
+    struct stat st;
+    if (reserved >= 0 || fstat(out, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0) return;
+    // Appending writers may share the file: the trim could cut another's bytes.
+    int flags = fcntl(out, F_GETFL);
+    if (flags < 0 || (flags & O_APPEND) != 0 || !preallocpays(fsof(out), expected)) return;
+    reserved = fcntl(out, F_DUPFD_CLOEXEC, 3);
+    if (reserved < 0) return;
+    if (std::atexit(giveback) != 0) {
+        close(reserved);
+        reserved = -1;
+        return;
+    }
+    // Even a failed call may have reserved some blocks: they go back too.
+    reservedend = static_cast<off_t>(expected);
+    fallocate(reserved, FALLOC_FL_KEEP_SIZE, 0, reservedend);
+}
+#else
+void preallocate(int, std::uint64_t) {}
+#endif
+
+} // namespace kshift

@@ -1,0 +1,39 @@
+// Preallocation of the output where the file system gains from it: on a
+// disk file system a write that finds its blocks allocated skips the
+// delayed-allocation bookkeeping of every page. On tmpfs there is nothing
+// to gain, and elsewhere nothing is known, so nothing is preallocated.
+#pragma once
+
+#include <cstdint>
+
+#include "fskind.h"
+
+namespace kshift {
+
+// Whether this build can preallocate past the end of a file without
+// changing its size (Linux's fallocate with FALLOC_FL_KEEP_SIZE, and
+// fstatfs to tell the file system). Without it nothing is preallocated.
+#if defined(KSHIFT_HAVE_FALLOCATE) && defined(KSHIFT_HAVE_FSTATFS)
+inline constexpr bool preallocates = true;
+#else
+inline constexpr bool preallocates = false;
+#endif
+
+// The output's expected size from the input's: encoding adds SO and SI
+// around each run of Korean (prose grows by 10 to 20%, dense Hangul in
+// short words by a third), decoding takes them away. An output that
+// outgrows it just finds its last blocks unreserved.
+std::uint64_t expectedsize(std::uint64_t insize, bool decode);
+
+// Whether expected bytes are worth preallocating on fs: only a disk file
+// system, only for a file of some size, and only where the free space
+// leaves room to spare, so that a run that fits never fails for it.
+bool preallocpays(const fsinfo& fs, std::uint64_t expected);
+
+// Reserves expected bytes past the end of out, an empty regular file not
+// opened for appending, when that pays, and from then on gives back at the
+// process's exit whatever the run did not write: every ending, a reported
+// failure included, passes through exit. A failed preallocation is ignored.
+void preallocate(int out, std::uint64_t expected);
+
+} // namespace kshift

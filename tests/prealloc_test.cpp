@@ -1,0 +1,136 @@
+// Preallocation of the output: where it is made, that it covers what the
+// codec makes of Korean text, and that whatever the run did not write is
+// given back when the process exits, however it exits, but a killed one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "codecrun.h"
+#include "fskind.h"
+#include "prealloc.h"
+#include "report.h"
+#include "runbinary.h"
+
+namespace {
+
+using kshift::fsinfo;
+using kshift::fskind;
+
+TEST(PreallocPays, OnlyOnADiskWithRoomToSpare) {
+    const std::uint64_t mib = 1 << 20, gib = 1 << 30;
+    struct {
+        const char* name;
+        fsinfo fs;
+        std::uint64_t expected;
+        bool pays;
+    } cases[] = {
+        {"disk", {fskind::disk, 100 * gib}, 64 * mib, true},
+        {"tmpfs", {fskind::memory, 100 * gib}, 64 * mib, false},
+        {"unknown", {fskind::unknown, 100 * gib}, 64 * mib, false},
+        {"a small file", {fskind::disk, 100 * gib}, mib - 1, false},
+        {"half the free space", {fskind::disk, 128 * mib}, 64 * mib, true},
+        {"more than half", {fskind::disk, 128 * mib}, 64 * mib + 1, false},
+        {"free space unknown", {fskind::disk, 0}, 64 * mib, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(kshift::preallocpays(c.fs, c.expected), c.pays) << c.name;
+}
+
+// Korean text as prose has it, and as dense as it comes: the expected size
+// must hold the whole output of either, or its end is not preallocated.
+TEST(ExpectedSize, HoldsWhatTheCodecMakes) {
+    std::string prose, dense;
+    while (prose.size() < 1 << 20)
+        prose +=
+            "The \xC7\xD1\xB1\xB9\xBE\xEE text, \xB0\xA1\xB3\xAA\xB4\xD9 and more ascii words.\n";
+    while (dense.size() < 1 << 20) dense += "\xC7\xD1\xB1\xB9\xBE\xEE \xB0\xA1\xB3\xAA\n";
+    for (const std::string* text : {&prose, &dense}) {
+        const std::string iso = kshifttest::encode(*text);
+        EXPECT_LE(iso.size(), kshift::expectedsize(text->size(), false));
+        EXPECT_LE(kshifttest::decode(iso).size(), kshift::expectedsize(iso.size(), true));
+    }
+}
+
+constexpr std::uint64_t want = 16 << 20; // preallocated
+constexpr std::size_t written = 100000;
+
+class Preallocate : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = kshifttest::diskscratchdir();
+        if (!kshift::preallocates) GTEST_SKIP() << "this build does not preallocate";
+        int fd = open(dir.c_str(), O_RDONLY);
+        fsinfo fs = kshift::fsof(fd);
+        close(fd);
+        if (!kshift::preallocpays(fs, want))
+            GTEST_SKIP() << dir << " is not on a disk file system with room to spare";
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string dir;
+};
+
+// In a child: opens path as the driver opens its output, preallocates,
+// writes, closes it as the driver does, and ends as told.
+enum class ending { exits, fails, killed };
+void writeandend(const std::string& path, int flags, ending how) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | flags, 0666);
+    if (fd < 0) _exit(3);
+    kshift::preallocate(fd, want);
+    std::string bytes(written, 'x');
+    if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) _exit(4);
+    close(fd);
+    if (how == ending::killed) raise(SIGKILL);
+    if (how == ending::fails) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDERR_FILENO);
+        kshift::fail("File %s write error !\n", path.c_str());
+    }
+    std::exit(0);
+}
+
+TEST_F(Preallocate, GivenBackAtEveryExitButASignal) {
+    struct {
+        const char* name;
+        std::string before; // the file's bytes before the run
+        int flags;
+        ending how;
+        bool reserved; // blocks past the end remain
+    } cases[] = {
+        {"a run that ends", "", 0, ending::exits, false},
+        {"a run that fails", "", 0, ending::fails, false},
+        {"a killed run keeps them", "", 0, ending::killed, true},
+        {"a file with bytes in it is left as it is", "old", 0, ending::killed, false},
+        {"so is a file opened for appending", "", O_APPEND, ending::killed, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + "/out";
+        kshifttest::writefile(path, c.before);
+        std::fflush(nullptr); // or the child's exit writes out the parent's buffers again
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) writeandend(path, c.flags, c.how);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        if (c.how == ending::killed) {
+            EXPECT_TRUE(WIFSIGNALED(status));
+        } else {
+            EXPECT_TRUE(WIFEXITED(status));
+        }
+        struct stat st;
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(static_cast<std::size_t>(st.st_size), std::max(c.before.size(), written))
+            << "the file holds exactly the bytes written";
+        EXPECT_EQ(kshifttest::noblockspastend(path), !c.reserved);
+    }
+}
+
+} // namespace
