@@ -46,7 +46,9 @@ using files = std::map<std::string, std::string>;
 
 // A fresh directory for one test, removed with everything in it.
 struct scratch {
-    std::string dir = kshifttest::scratchdir();
+    // On a disk file system, where a file-to-file run long enough for the
+    // writer thread starts it, and its output is preallocated.
+    std::string dir = kshifttest::diskscratchdir();
     ~scratch() { fs::remove_all(dir); }
     // Absolute names pass unchanged, so that /dev/full can stand in a table.
     std::string path(const std::string& name) const {
@@ -616,19 +618,20 @@ std::string manysegmentsencoded() {
     return encodedwith(manysegments);
 }
 
-// Lines without Korean fill part of a segment, then a line that all but
-// fills the hold is released with its first Korean byte: the largest
-// block of output the encoder makes lands in a half-full segment. The
-// lines after it make the input long enough for the writer thread.
+// Lines without Korean fill part of a segment once the writer thread has
+// started, then a line that all but fills the hold is released with its
+// first Korean byte: the largest block of output the encoder makes, larger
+// than a segment, lands in a half-full one. The lines after it make the
+// input long enough for the writer thread.
 std::string holdintosegment() {
     std::string s;
-    while (s.size() < 700000) s += "ascii only\n";
+    while (s.size() < kshift::WRITERAFTER + 700000) s += "ascii only\n";
     s += std::string(kshift::HOLDSIZE - 3, 'h') + "\xB0\xA1";
     for (int k = 0; k < 200000; k++)
         s += "\xB0\xA1"
              "a";
     s += "\n";
-    while (s.size() < kshift::WRITERFROM) s += "after the hold \xB0\xA1\n";
+    while (s.size() < kshift::WRITERFROM + kshift::HOLDSIZE) s += "after the hold \xB0\xA1\n";
     return s;
 }
 

@@ -1,7 +1,8 @@
 // Which runs may hand writing to a thread (a regular file read into a
 // regular file, with two CPUs; a pipe or a device on either side keeps the
 // output going out block by block), and how much input must be left, once
-// WRITERAFTER bytes are converted, for the thread to start.
+// WRITERAFTER bytes are converted, for the thread to start: more where the
+// file system is not a disk one.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -45,16 +46,16 @@ TEST(WriterPossible, OnlyFileToFile) {
 
 TEST(WriterWanted, OnlyWithEnoughInputLeft) {
     using kshift::fskind;
-    const std::uint64_t left = kshift::WRITERLEFT;
+    const std::uint64_t disk = kshift::WRITERLEFTDISK, other = kshift::WRITERLEFT;
     struct {
         fskind kind;
         std::uint64_t left;
         bool wanted;
     } cases[] = {
-        {fskind::memory, left, true},  {fskind::memory, left - 1, false},
-        {fskind::disk, left, true},    {fskind::disk, left - 1, false},
-        {fskind::unknown, left, true}, {fskind::unknown, left - 1, false},
-        {fskind::disk, 0, false},      {fskind::memory, 1ull << 40, true},
+        {fskind::disk, disk, true},          {fskind::disk, disk - 1, false},
+        {fskind::memory, other, true},       {fskind::memory, other - 1, false},
+        {fskind::memory, disk, false},       {fskind::unknown, other, true},
+        {fskind::unknown, other - 1, false}, {fskind::disk, 0, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(kshift::writerwanted(c.kind, c.left), c.wanted)

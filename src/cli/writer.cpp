@@ -59,19 +59,29 @@ unsigned char* segment(unsigned s) {
     return area + (s % SEGMENTS) * segsize;
 }
 
-// Sleeps until counter reaches want, having told the other side so.
-void await(std::atomic<unsigned>& counter, std::atomic<unsigned>& wanted, unsigned want) {
-    unsigned seen = counter.load(std::memory_order_acquire);
-    if (seen >= want) return;
+// Sleeps until counter reaches want, having told the other side so. The
+// lock and the condition are only for sleeping; static, so nothing is torn
+// down while the thread still waits at the end of the process.
+pthread_mutex_t sleeplock = PTHREAD_MUTEX_INITIALIZER;
+pthread_cond_t wakeup = PTHREAD_COND_INITIALIZER;
+
+void await(const std::atomic<unsigned>& counter, std::atomic<unsigned>& wanted, unsigned want) {
+    if (counter.load(std::memory_order_acquire) >= want) return;
+    pthread_mutex_lock(&sleeplock);
     wanted.store(want);
-    while ((seen = counter.load()) < want) counter.wait(seen);
+    while (counter.load() < want) pthread_cond_wait(&wakeup, &sleeplock);
     wanted.store(UINT_MAX);
+    pthread_mutex_unlock(&sleeplock);
 }
 
-// Sets counter, and wakes the other side only if it sleeps for this much.
-void advance(std::atomic<unsigned>& counter, std::atomic<unsigned>& wanted, unsigned value) {
+// Sets counter, and wakes the other side only if it sleeps for this much:
+// most advances cost no system call at all.
+void advance(std::atomic<unsigned>& counter, const std::atomic<unsigned>& wanted, unsigned value) {
     counter.store(value);
-    if (value >= wanted.load()) counter.notify_one();
+    if (value < wanted.load()) return;
+    pthread_mutex_lock(&sleeplock);
+    pthread_cond_broadcast(&wakeup);
+    pthread_mutex_unlock(&sleeplock);
 }
 
 bool writeout(const unsigned char* from, std::size_t n) {
@@ -169,8 +179,8 @@ bool writerpossible(int in, int out) {
 #endif
 }
 
-bool writerwanted(fskind, std::uint64_t left) {
-    return left >= WRITERLEFT;
+bool writerwanted(fskind kind, std::uint64_t left) {
+    return left >= (kind == fskind::disk ? WRITERLEFTDISK : WRITERLEFT);
 }
 
 void planoutput(int in, bool decode) {

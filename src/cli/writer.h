@@ -18,14 +18,22 @@ void setoutput(int fd, unsigned char* area, std::size_t size);
 // writing over, and what to preallocate. Once, before the first block.
 void planoutput(int in, bool decode);
 
-// The thread is only considered once this much input has been converted
-// without it, so a small file never pays for starting it, and only if
-// enough of the input is left for the overlap to repay the start (see
-// writerwanted). An input of WRITERFROM bytes or more starts it on any file
-// system, file to file with two CPUs.
+// The thread is only considered once WRITERAFTER bytes of input have been
+// converted without it, so a small file never pays for starting it, and
+// only if enough input is left for the overlap to repay the start and the
+// hand-overs, which depends on the output's file system. Measured on prose
+// against a build without the thread, encoding and decoding: on ext4 runs
+// with it took 1.15 times as long at 8 MiB, 0.96 at 16, 0.78 at 32 MiB; on
+// tmpfs, where the writes cost more and the thread's copies from the
+// driver's segments show, 1.15 at 8 and 16 MiB, 1.05 at 32, 0.95 at 64.
+// A file system that cannot be told is taken for the slower case.
 inline constexpr std::size_t WRITERAFTER = 4 << 20;
-inline constexpr std::size_t WRITERLEFT = 4 << 20;
-inline constexpr std::size_t WRITERFROM = WRITERAFTER + WRITERLEFT;
+inline constexpr std::size_t WRITERLEFTDISK = 16 << 20;
+inline constexpr std::size_t WRITERLEFT = 60 << 20;
+
+// The least input that starts the thread, file to file on a disk file
+// system with two CPUs.
+inline constexpr std::size_t WRITERFROM = WRITERAFTER + WRITERLEFTDISK;
 
 // Whether writing from in to out may go to a thread at all: only a file
 // read into a file gains, as its reads never wait (a pipe or terminal gets
