@@ -148,7 +148,7 @@ def kshift_cmd(kshift, flag):
 
 def file_argv(name, argv, src, dst, floor_tools=()):
     if name in floor_tools:
-        return argv + [dst], False
+        return [dst if a == "{dst}" else a for a in argv], False
     if name == "iconv":
         return argv + [src, "-o", dst], False
     if name == "cat":
@@ -216,6 +216,9 @@ def stream_rss(kshift, plain, gib):
     r = subprocess.run(["bash", "-c", cmd], stderr=subprocess.PIPE, text=True)
     m = re.search(r"Maximum resident set size \(kbytes\): (\d+)", r.stderr)
     return reps * os.path.getsize(plain), int(m.group(1)) if m else float("nan")
+
+
+DISK_FS = ("ext2/ext3", "ext2", "ext3", "ext4", "xfs", "btrfs")
 
 
 def fstype(path):
@@ -288,9 +291,12 @@ def sweep(args, kshift):
                 outsize = os.path.getsize(result)
                 block = write_size([kshift] + flag, src, dst, outsize)
                 block1 = write_size(one + [kshift] + flag, src, dst, outsize)
+                # The floor preallocates where kshift does.
+                pre = ["prealloc"] if fs in DISK_FS and mib >= 1 else []
                 toolset = {"kshift": [kshift] + flag, "1cpu": one + [kshift] + flag,
-                           "floor": [floor, result, str(block)],
-                           "floor1": one + [floor, result, str(block1)], "cat": ["cat"]}
+                           "floor": [floor, result, str(block), "{dst}"] + pre,
+                           "floor1": one + [floor, result, str(block1), "{dst}"] + pre,
+                           "cat": ["cat"]}
                 if args.nothread:
                     toolset["nothread"] = [os.path.abspath(args.nothread)] + flag
                 med, bad = measure(toolset, src, dst, args.runs, False, floor_tools=("floor", "floor1"))

@@ -2,9 +2,11 @@
 // output, the bytes of SOURCE (kshift's own output), into OUTPUT in writes
 // of BLOCK bytes, as kshift writes them. It reads SOURCE once, a block of
 // it, and writes that block again and again: what it costs is the write
-// alone, which no converter writing the same bytes can go below.
+// alone, which no converter writing the same bytes can go below. With
+// "prealloc" it first reserves the file's blocks past its end and gives
+// back what is left at the end, as kshift does on a disk file system.
 //
-//     writefloor SOURCE BLOCK OUTPUT
+//     writefloor SOURCE BLOCK OUTPUT [prealloc]
 //
 // Built by bench/compare.py with the system's C++ compiler, linked with
 // nothing but the C library, like kshift.
@@ -15,8 +17,8 @@
 #include <unistd.h>
 
 int main(int argc, char* argv[]) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s SOURCE BLOCK OUTPUT\n", argv[0]);
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: %s SOURCE BLOCK OUTPUT [prealloc]\n", argv[0]);
         return 2;
     }
     int src = open(argv[1], O_RDONLY);
@@ -36,6 +38,10 @@ int main(int argc, char* argv[]) {
         std::perror(argv[3]);
         return 1;
     }
+    bool prealloc = argc == 5;
+#if defined(__linux__)
+    if (prealloc) fallocate(out, FALLOC_FL_KEEP_SIZE, 0, st.st_size + st.st_size / 2);
+#endif
     for (off_t left = st.st_size; left > 0;) {
         std::size_t n = static_cast<std::size_t>(left < block ? left : block);
         ssize_t w = write(out, buf, n);
@@ -45,5 +51,6 @@ int main(int argc, char* argv[]) {
         }
         left -= w;
     }
+    if (prealloc && ftruncate(out, st.st_size) != 0) return 1;
     return close(out) == 0 ? 0 : 1;
 }
