@@ -266,12 +266,14 @@ def sweep(args, kshift):
     sizes = [int(x) for x in args.sizes.split(",")]
     floor = build_floor(args.dir)
     one = ["taskset", "-c", first_cpu()]
-    cols = ["fs", "MiB", "direction", "kshift s", "floor s", "kshift/floor", "1cpu s",
+    cols = ["fs", "MiB", "direction", "kshift s", "floor s", "kshift/floor",
+            "prealloc floor s", "kshift/prealloc floor", "1cpu s",
             "1cpu floor s", "1cpu/floor", "cat s", "kshift/cat"]
     if args.nothread:
         cols += ["no thread s", "thread gain"]
-    print("# prose file to file, median of %d alternating runs; 1cpu is taskset -c %s; "
-          "floor writes kshift's output in kshift's mean write size" % (args.runs, first_cpu()))
+    print("# prose file to file, median of %d alternating runs; 1cpu is taskset -c %s; the floor"
+          " writes kshift's output in kshift's mean write size, whole pages; on a disk file"
+          " system the prealloc floor preallocates too, as kshift does" % (args.runs, first_cpu()))
     print()
     print("| " + " | ".join(cols) + " |")
     print("|" + "---|" * len(cols))
@@ -291,18 +293,23 @@ def sweep(args, kshift):
                 outsize = os.path.getsize(result)
                 block = write_size([kshift] + flag, src, dst, outsize)
                 block1 = write_size(one + [kshift] + flag, src, dst, outsize)
-                # The floor preallocates where kshift does.
-                pre = ["prealloc"] if fs in DISK_FS and mib >= 1 else []
                 toolset = {"kshift": [kshift] + flag, "1cpu": one + [kshift] + flag,
-                           "floor": [floor, result, str(block), "{dst}"] + pre,
-                           "floor1": one + [floor, result, str(block1), "{dst}"] + pre,
+                           "floor": [floor, result, str(block), "{dst}"],
+                           "floor1": one + [floor, result, str(block1), "{dst}"],
                            "cat": ["cat"]}
+                # Where kshift preallocates, so does a second floor.
+                disk = fs in DISK_FS
+                if disk:
+                    toolset["prefloor"] = toolset["floor"] + ["prealloc"]
                 if args.nothread:
                     toolset["nothread"] = [os.path.abspath(args.nothread)] + flag
-                med, bad = measure(toolset, src, dst, args.runs, False, floor_tools=("floor", "floor1"))
+                med, bad = measure(toolset, src, dst, args.runs, False,
+                                   floor_tools=("floor", "floor1", "prefloor"))
                 mark = lambda n: "%.4f%s" % (med[n], "!" if n in bad else "")
                 row = [fs, str(mib), "decode" if decode else "encode", mark("kshift"),
-                       mark("floor"), "%.2f" % (med["kshift"] / med["floor"]), mark("1cpu"),
+                       mark("floor"), "%.2f" % (med["kshift"] / med["floor"]),
+                       mark("prefloor") if disk else "-",
+                       "%.2f" % (med["kshift"] / med["prefloor"]) if disk else "-", mark("1cpu"),
                        mark("floor1"), "%.2f" % (med["1cpu"] / med["floor1"]), mark("cat"),
                        "%.2f" % (med["kshift"] / med["cat"])]
                 if args.nothread:
