@@ -10,6 +10,7 @@
 #include "getoption.h"
 #include "kernel.h"
 #include "openfile.h"
+#include "outfile.h"
 #include "pipe.h"
 #include "report.h"
 #include "stream.h"
@@ -96,6 +97,7 @@ void convertall() {
     bool threadable = kshift::writerpays(kshift::in, kshift::out);
     for (long blocks = 0;; ++blocks) {
         long r = kshift::readblock(kshift::in, kshift::line, kshift::LINESIZE);
+        if (blocks == 0) kshift::settleoutput(r >= 0);
         if (r < 0) {
             // Keep what was read: it is converted and written before the report.
             step(kshift::endconvert);
