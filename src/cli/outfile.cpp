@@ -43,7 +43,8 @@ int create(const char* name) {
         if (lstat(name, &st) == 0 && S_ISLNK(st.st_mode)) break;
     }
     // Created through the link, as ever, but never taken for this run's:
-    // the name is the link's, and the link is not ours to remove.
+    // the name is the link's, and the link is not ours to remove. A name
+    // that keeps vanishing ends here too, and is left alone the same way.
     return open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
 }
 
