@@ -97,11 +97,15 @@ TEST_P(FullPipe, TextWaitsForRoom) {
     EXPECT_EQ(r.out, want.out);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Words, FullPipe,
-    testing::Values(textcase{"Help", {"--help"}}, textcase{"Version", {"--version"}},
-                    // The usage text on standard error.
-                    textcase{"DashH", {"-h"}}, textcase{"ThirdOperand", {"a", "b", "c"}}),
-    [](const testing::TestParamInfo<textcase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Words, FullPipe,
+                         testing::Values(textcase{"Help", {"--help"}},
+                                         textcase{"Version", {"--version"}},
+                                         // The usage text on standard error, after the scanner's
+                                         // line for a wrong letter.
+                                         textcase{"DashH", {"-h"}}, textcase{"WrongLetter", {"-x"}},
+                                         textcase{"ThirdOperand", {"a", "b", "c"}}),
+                         [](const testing::TestParamInfo<textcase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

@@ -1,9 +1,7 @@
 #include "usage.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <unistd.h>
 
 #include "report.h"
@@ -12,27 +10,6 @@
 namespace kshift {
 
 namespace {
-
-// Writes the strings one after another, gathered so that a text of common
-// length goes out in a single write. False when a write failed.
-bool writetexts(int fd, std::initializer_list<const char*> texts) {
-    unsigned char buf[1024];
-    std::size_t n = 0;
-    for (const char* t : texts) {
-        for (std::size_t left = std::strlen(t); left > 0;) {
-            if (n == sizeof buf) {
-                if (!writeblock(fd, buf, n)) return false;
-                n = 0;
-            }
-            std::size_t k = std::min(left, sizeof buf - n);
-            std::memcpy(buf + n, t, k);
-            n += k;
-            t += k;
-            left -= k;
-        }
-    }
-    return n == 0 || writeblock(fd, buf, n);
-}
 
 [[noreturn]] void finish(bool written, int fd, int status) {
     if (!written && fd == STDOUT_FILENO) fail("File %s write error !\n", "(standard output)");
