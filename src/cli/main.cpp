@@ -68,6 +68,7 @@ void convertall() {
     bool threadable = kshift::writerpays(kshift::in, kshift::out);
     for (long blocks = 0;; ++blocks) {
         long r = kshift::readblock(kshift::in, kshift::line, kshift::LINESIZE);
+        // Only an input that gave something, its end included, empties the output.
         if (blocks == 0) kshift::settleoutput(r >= 0);
         if (r < 0) {
             // Keep what was read: it is converted and written before the report.
