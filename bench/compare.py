@@ -135,8 +135,9 @@ def tools(kshift, decode, extra):
     if "scalar" in extra:
         t["scalar"] = ["env", "KSHIFT_KERNEL=scalar"] + kshift_cmd(kshift, flag)
     if "1cpu" in extra:
-        # On one CPU kshift writes from its only thread.
-        t["1cpu"] = ["taskset", "-c", "0"] + kshift_cmd(kshift, flag)
+        # On one CPU kshift writes from its only thread: the first CPU this
+        # script may run on, so that a pinned benchmark stays where it is put.
+        t["1cpu"] = ["taskset", "-c", first_cpu()] + kshift_cmd(kshift, flag)
     t["iconv"] = ICONV_DEC if decode else ICONV_ENC
     t["cat"] = ["cat"]
     return t
@@ -331,7 +332,8 @@ def main():
     ap.add_argument("--dir", default=os.path.join(HERE, "..", "build", "bench-corpus"))
     ap.add_argument("--scalar", action="store_true", help="also time KSHIFT_KERNEL=scalar")
     ap.add_argument("--one-cpu", action="store_true",
-                    help="also time kshift held to one CPU (taskset -c 0), so without its writer thread")
+                    help="also time kshift held to one CPU (taskset -c, the first CPU allowed), so"
+                    " without its writer thread")
     ap.add_argument("--stream", type=int, default=4,
                     help="GiB piped through kshift for its peak memory (0 skips)")
     ap.add_argument("--sweep", action="store_true",

@@ -19,12 +19,14 @@ namespace {
 // the last write left over (less than a page), and writes the whole pages.
 // With it the area is a ring of four segments: the driver fills one after
 // the other and the thread writes each one once the driver has closed it.
-// Four let the driver run ahead of the thread without waking it for every
-// one; smaller segments than the two the area held before keep the bytes
-// in flight nearer the caches of both. The counters only grow: the driver
-// has closed `closed` segments, the thread has written `done`. A segment's
-// fill belongs to the driver until it closes the segment, then to the
-// thread until the thread is done with it.
+// Four let the driver run three segments ahead, which covers the time a
+// sleeping driver takes to wake (a few hundred microseconds on a virtual
+// machine): on ext4 they measured up to a fifth faster than two larger
+// ones and about even with three; on tmpfs, where the thread's writes set
+// the pace, all three were alike within the noise. The counters only
+// grow: the driver has closed `closed` segments, the thread has written
+// `done`. A segment's fill belongs to the driver until it closes the
+// segment, then to the thread until the thread is done with it.
 constexpr unsigned SEGMENTS = 4;
 
 int target;
@@ -46,8 +48,9 @@ std::atomic<bool> failed;
 bool threaded;
 bool direct; // the next block goes to the start of the area, written by the driver
 
-// The plan: the input that may justify the thread, its size, the blocks
-// to convert before deciding, and what to preallocate at the first write.
+// The plan: the input that may justify the thread, its size, whether the
+// decision is still to come, and what to preallocate at the first write,
+// when the output has been emptied if it had to be.
 int source = -1;
 off_t sourcesize;
 bool undecided;
