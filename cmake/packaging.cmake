@@ -55,7 +55,6 @@ set(CPACK_STRIP_FILES ON)
 # The package's Depends: comes from what the binary links against, never
 # from a guess: cpack stops, naming what to install, where it cannot be had.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(KSHIFT_GZIP_FOUND ${GZIP})
 configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/cpackcheck.cmake.in
                ${CMAKE_CURRENT_BINARY_DIR}/cpackcheck.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/cpackcheck.cmake)
