@@ -1,14 +1,18 @@
 #!/bin/sh
 # Builds the Debian package with cpack and checks it: the licence and the
-# project's version are in it, and lintian finds no error. Installs lintian
-# from the Debian archive when it is missing and this runs as root; exits
-# 77 (skipped) when it cannot be had.
+# project's version are in it, its Depends: names a versioned libc6, and
+# lintian finds no error and no missing hardening. Installs nothing: exits
+# 77 (skipped), naming the package, when a tool is missing.
 # Usage: debpackage.sh CPACK BUILD-DIR SCRATCH-DIR LICENSE VERSION
 set -u
 cpack=$1 build=$2 scratch=$3 licence=$4 version=$5
 
 if ! command -v dpkg-deb >/dev/null 2>&1; then
     echo "dpkg-deb is not installed: not a Debian system"
+    exit 77
+fi
+if ! command -v dpkg-shlibdeps >/dev/null 2>&1; then
+    echo "dpkg-shlibdeps is not installed (package dpkg-dev): the package's Depends: needs it"
     exit 77
 fi
 rm -rf "$scratch" && mkdir -p "$scratch" || exit 1
@@ -30,21 +34,17 @@ if ! dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/kshift/copyrigh
     status=1
 fi
 
+# Debian's tools take the version the binary needs from its symbols.
+depends=$(dpkg-deb -f "$deb" Depends)
+if ! echo "$depends" | grep -Eq '(^|, )libc6 \(>= [0-9][^)]*\)'; then
+    echo "Depends: is '$depends', not a versioned libc6"
+    status=1
+fi
+
 if ! command -v lintian >/dev/null 2>&1; then
-    if [ "$(id -u)" != 0 ] || ! command -v apt-get >/dev/null 2>&1; then
-        echo "lintian is not installed, and installing it needs root and apt-get"
-        [ $status = 0 ] && exit 77
-        exit $status
-    fi
-    echo "installing lintian"
-    # Another apt run may hold the lock for a while.
-    apt="apt-get -q -y -o DPkg::Lock::Timeout=300"
-    if ! { $apt update && $apt install --no-install-recommends lintian; } >"$scratch/apt.log" 2>&1; then
-        tail -n 5 "$scratch/apt.log"
-        echo "lintian could not be installed"
-        [ $status = 0 ] && exit 77
-        exit $status
-    fi
+    echo "lintian is not installed (package lintian)"
+    [ $status = 0 ] && exit 77
+    exit $status
 fi
 # Every finding is shown; errors fail, and so does lintian failing to run.
 lintian --display-info --fail-on error "$deb" >"$scratch/lintian.log" 2>&1
@@ -52,6 +52,11 @@ ran=$?
 grep -v '^running with root privileges' "$scratch/lintian.log"
 if [ $ran != 0 ] || grep -q '^E: ' "$scratch/lintian.log"; then
     echo "lintian reports errors (status $ran)"
+    status=1
+fi
+# Built without Debian's hardening flags, lintian says so only as info.
+if grep -q ' hardening-' "$scratch/lintian.log"; then
+    echo "lintian finds hardening missing"
     status=1
 fi
 exit $status
