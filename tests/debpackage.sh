@@ -55,7 +55,12 @@ if [ $ran != 0 ] || grep -q '^E: ' "$scratch/lintian.log"; then
     status=1
 fi
 # Built without Debian's hardening flags, lintian says so only as info.
-if grep -q ' hardening-' "$scratch/lintian.log"; then
+# KSHIFT_FORTIFIED=0: the compiler cannot fortify what kshift calls.
+hardening=' hardening-'
+if [ "${KSHIFT_FORTIFIED:-1}" = 0 ]; then
+    hardening=' hardening-no-\(bindnow\|relro\|pie\|stackprotector\)'
+fi
+if grep -q "$hardening" "$scratch/lintian.log"; then
     echo "lintian finds hardening missing"
     status=1
 fi
