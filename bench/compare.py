@@ -107,11 +107,15 @@ def run_pipe(argv, src):
     return t, ru.ru_maxrss, os.waitstatus_to_exitcode(status)
 
 
+def has_time():
+    return os.access("/usr/bin/time", os.X_OK)
+
+
 def peak_rss_kib(argv, src, dst):
     """Peak resident set size as /usr/bin/time -v reports it, file to file
     through the standard streams; None without /usr/bin/time (what this
     script's own children reach is no measure of one tool)."""
-    if not os.path.exists("/usr/bin/time"):
+    if not has_time():
         return None
     with open(src, "rb") as fin, open(dst, "wb") as fout:
         r = subprocess.run(["/usr/bin/time", "-v"] + argv, stdin=fin, stdout=fout,
@@ -229,7 +233,7 @@ def main():
     paths, origin = build_corpora(args.dir, args.size << 20, kshift)
     paths = {n: p for n, p in paths.items() if n in args.corpus.split(",")}
 
-    if not os.path.exists("/usr/bin/time"):
+    if not has_time():
         log("/usr/bin/time is missing: memory is shown as n/a (the package time measures it)")
     kernel = os.environ.get("KSHIFT_KERNEL", "the fastest this CPU runs")
     print("# %d MiB corpora from %s, median of %d alternating runs, kernel %s"
@@ -265,10 +269,12 @@ def main():
     small = os.path.join(args.dir, "small.euc")
     with open(first, "rb") as f, open(small, "wb") as g:
         g.write(grow(f.read(2 << 20), 1 << 20))
-    print("kshift peak memory, file to file: %s MiB for 1 MiB, %s MiB for %d MiB"
-          % (mib(peak_rss_kib([kshift], small, dst)), mib(peak_rss_kib([kshift], first, dst)),
-             args.size), end="")
-    if args.stream and os.path.exists("/usr/bin/time"):
+    def peak(path):
+        kib = peak_rss_kib([kshift], path, dst)
+        return "n/a" if kib is None else mib(kib) + " MiB"
+    print("kshift peak memory, file to file: %s for 1 MiB, %s for %d MiB"
+          % (peak(small), peak(first), args.size), end="")
+    if args.stream and has_time():
         n, kib = stream_rss(kshift, first, args.stream)
         print("; %.1f MiB for %.1f GiB through a pipe" % (kib / 1024, n / (1 << 30)))
     else:
@@ -276,7 +282,7 @@ def main():
     if os.path.exists(dst):
         os.unlink(dst)
     print("('!' marks a tool that exited with an error%s)"
-          % ("" if os.path.exists("/usr/bin/time") else
+          % ("" if has_time() else
              "; memory n/a: /usr/bin/time, package time, measures it"))
 
 
