@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "convert.h"
+#include "bytes.h"
 #include "fuzzcase.h"
 #include "kernel.h"
 
@@ -54,7 +54,7 @@ std::string designatelines(const std::string& x) {
     for (std::size_t at = 0; at < x.size();) {
         std::size_t lf = x.find('\n', at);
         std::size_t end = lf == std::string::npos ? x.size() : lf + 1;
-        std::string line = kshiftfuzz::run(false, x.substr(at, end - at));
+        std::string line = kshiftfuzz::run(&kshift::scalarkernel, false, x.substr(at, end - at));
         if (line.compare(0, desig.size() + 1, desig + "\n") == 0) line.erase(0, desig.size() + 1);
         out += desig + line;
         at = end;
@@ -65,16 +65,15 @@ std::string designatelines(const std::string& x) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool chosen = (kshift::choosekernel(), true);
-    (void)chosen;
+    const kshift::kernel* k = kshiftfuzz::chosenkernel();
     kshiftfuzz::fuzzcase c = kshiftfuzz::readcase(data, size);
     unreserve(c.input, c.payloadat);
-    std::string encoded = kshiftfuzz::run(false, c.input, c.cuts);
+    std::string encoded = kshiftfuzz::run(k, false, c.input, c.cuts);
     checkencoded(c.input, encoded);
     kshiftfuzz::mustequal("decode(encode(x)) against x", c.input,
-                          kshiftfuzz::run(true, encoded, c.cuts));
+                          kshiftfuzz::run(k, true, encoded, c.cuts));
     if (c.input != "\n")
         kshiftfuzz::mustequal("decode(every line designated) against x", c.input,
-                              kshiftfuzz::run(true, designatelines(c.input), c.cuts));
+                              kshiftfuzz::run(k, true, designatelines(c.input), c.cuts));
     return 0;
 }

@@ -3,10 +3,9 @@
 
 #include "codeccase.h"
 #include "codecrun.h"
-#include "convert.h"
 #include "kernelparam.h"
+#include "sizes.h"
 
-using kshifttest::encode;
 using kshifttest::hex;
 using kshifttest::unhex;
 
@@ -51,7 +50,7 @@ const codeccase encodecases[] = {
 class Encoder : public kshifttest::perkernel {};
 
 TEST_P(Encoder, Table) {
-    kshifttest::checkcases(false, encodecases);
+    checkcases(false, encodecases);
 }
 
 TEST_P(Encoder, RunOfKoreanLongerThanABlockIsNotSplit) {
@@ -88,7 +87,7 @@ TEST_P(Encoder, BareDesignatorPastTheHold) {
         SCOPED_TRACE(piece);
         EXPECT_TRUE(encode(in, {piece}) == want);
     }
-    EXPECT_TRUE(kshifttest::decode(want) == in);
+    EXPECT_TRUE(decode(want) == in);
 }
 
 // A long ASCII line that never turns Korean is released in full.

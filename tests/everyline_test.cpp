@@ -56,9 +56,9 @@ TEST_P(EveryLineDesignated, DecodesBackToTheDocument) {
     ASSERT_GT(text.size(), 18000u);
     std::string iso = designateeveryline(text);
     ASSERT_EQ(iso.rfind(desig + "\n" + desig + "\n" + desig, 0), 0u) << "two empty lines first";
-    EXPECT_TRUE(kshifttest::decode(iso) == text) << "codec, in one read";
-    EXPECT_TRUE(kshifttest::decode(iso, {1}) == text) << "codec, one byte per read";
-    EXPECT_TRUE(kshifttest::decode(iso, {3, 5}) == text) << "codec, designators split";
+    EXPECT_TRUE(decode(iso) == text) << "codec, in one read";
+    EXPECT_TRUE(decode(iso, {1}) == text) << "codec, one byte per read";
+    EXPECT_TRUE(decode(iso, {3, 5}) == text) << "codec, designators split";
 
     kernelenv env(GetParam()->name);
     std::string dir = kshifttest::scratchdir();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "codecrun.h"
-#include "convert.h"
+#include "sizes.h"
 
 namespace {
 
