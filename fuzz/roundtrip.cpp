@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bytes.h"
+#include "everyline.h"
 #include "fuzzcase.h"
 #include "kernel.h"
 
@@ -44,22 +45,9 @@ void checkencoded(const std::string& x, const std::string& e) {
     if (shifted) kshiftfuzz::fault("the output ends shifted out");
 }
 
-// Each line encoded on its own and designated at its start, empty lines
-// included. Only a text of one empty line cannot come back: that alone is
-// a designator line.
 std::string designatelines(const std::string& x) {
-    const std::string desig(reinterpret_cast<const char*>(kshift::designator),
-                            sizeof kshift::designator);
-    std::string out;
-    for (std::size_t at = 0; at < x.size();) {
-        std::size_t lf = x.find('\n', at);
-        std::size_t end = lf == std::string::npos ? x.size() : lf + 1;
-        std::string line = kshiftfuzz::run(&kshift::scalarkernel, false, x.substr(at, end - at));
-        if (line.compare(0, desig.size() + 1, desig + "\n") == 0) line.erase(0, desig.size() + 1);
-        out += desig + line;
-        at = end;
-    }
-    return out;
+    return kshifttest::designateeveryline(
+        x, [](const std::string& s) { return kshiftfuzz::run(&kshift::scalarkernel, false, s); });
 }
 
 } // namespace
@@ -72,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkencoded(c.input, encoded);
     kshiftfuzz::mustequal("decode(encode(x)) against x", c.input,
                           kshiftfuzz::run(k, true, encoded, c.cuts));
+    // Only a text of one empty line cannot come back: that alone is a
+    // designator line.
     if (c.input != "\n")
         kshiftfuzz::mustequal("decode(every line designated) against x", c.input,
                               kshiftfuzz::run(k, true, designatelines(c.input), c.cuts));

@@ -49,4 +49,24 @@ TEST(EncoderHold, DesignatorPlaceFollowsTheLineNotTheReads) {
     }
 }
 
+// A line that outgrew the hold went out as it came; the line after it starts
+// afresh, so its designator still gets a line of its own.
+TEST(EncoderHold, LineAfterAnOvergrownLineIsHeldAgain) {
+    for (std::size_t len : {HOLDSIZE + 1, HOLDSIZE + kshift::LINESIZE + 1, 3 * HOLDSIZE}) {
+        std::string longline = std::string(len, 'a') + "\n";
+        for (const std::string& between : {std::string(), std::string("b\n")}) {
+            std::string input = longline + between + "c\xB0\xA1\n";
+            std::string want = longline + between + "\x1B$)C\nc\x0E\x30\x21\x0F\n";
+            for (const auto& pieces : readsizes) {
+                SCOPED_TRACE("line of " + std::to_string(len) +
+                             (between.empty() ? "" : ", then b") + ", first read " +
+                             std::to_string(pieces.empty() ? 0 : pieces[0]));
+                std::string got = encode(input, pieces);
+                ASSERT_EQ(got.size(), want.size());
+                EXPECT_TRUE(got == want) << "from " << kshifttest::hex(got.substr(len - 4, 20));
+            }
+        }
+    }
+}
+
 } // namespace
