@@ -26,8 +26,7 @@ kshift_t* kshift_open(int direction);
  * for a null argument, ENOMEM when memory is short. A null inbuf or *inbuf
  * ends the text: what was held back and the closing SI come out, and the
  * converter is then at the start of a new text. */
-size_t kshift_convert(kshift_t* cd, char** inbuf, size_t* inleft, char** outbuf,
-                      size_t* outleft);
+size_t kshift_convert(kshift_t* cd, char** inbuf, size_t* inleft, char** outbuf, size_t* outleft);
 
 /* Frees the converter: 0, or -1 with errno EINVAL for NULL. */
 int kshift_close(kshift_t* cd);
