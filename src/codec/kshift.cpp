@@ -34,10 +34,10 @@ struct kshiftconverter {
 namespace {
 
 // Input goes to the codec a block at a time, as the program reads it; a
-// smaller room gets smaller pieces, down to SMALLEST, so that most output
-// still goes straight into it.
+// smaller room gets smaller pieces, down to SMALLEST, so that most of the
+// output still goes straight into it.
 constexpr std::size_t BLOCK = 128 * 1024;
-constexpr std::size_t SMALLEST = 1024;
+constexpr std::size_t SMALLEST = 4096;
 
 std::size_t fail(int error) {
     errno = error;
@@ -55,6 +55,19 @@ bool deliver(kshiftconverter* cd, char** outbuf, std::size_t* outleft) {
     return cd->at == cd->end;
 }
 
+// The largest part of the next n bytes of input, give or take a sixteenth,
+// whose output surely fits the room; at least SMALLEST, which may not fit.
+std::size_t piece(const kshift::codec& c, std::size_t n, std::size_t outleft) {
+    if (n <= SMALLEST || c.room(n) <= outleft) return n;
+    std::size_t fits = SMALLEST, fails = n;
+    if (c.room(fits) > outleft) return fits;
+    while (fails - fits > fits / 16) {
+        std::size_t mid = fits + (fails - fits) / 2;
+        (c.room(mid) <= outleft ? fits : fails) = mid;
+    }
+    return fits;
+}
+
 // Pending's room for `need` bytes; false when memory is short. Only called
 // when nothing waits in it.
 bool reserve(kshiftconverter* cd, std::size_t need) {
@@ -67,8 +80,7 @@ bool reserve(kshiftconverter* cd, std::size_t need) {
 std::size_t takeinput(kshiftconverter* cd, char** inbuf, std::size_t* inleft, char** outbuf,
                       std::size_t* outleft) {
     while (*inleft > 0) {
-        std::size_t n = std::min(*inleft, BLOCK);
-        while (n > SMALLEST && cd->codec.room(n) > *outleft) n /= 2;
+        std::size_t n = piece(cd->codec, std::min(*inleft, BLOCK), *outleft);
         std::size_t need = cd->codec.room(n);
         const auto* src = reinterpret_cast<const unsigned char*>(*inbuf);
         if (need <= *outleft) {
