@@ -1,8 +1,9 @@
 #!/bin/sh
-# Builds the Debian package with cpack and checks it: the licence and the
-# project's version are in it, and lintian finds no error. Installs lintian
-# from the Debian archive when it is missing and this runs as root; exits
-# 77 (skipped) when it cannot be had.
+# Builds the Debian packages with cpack and checks them: the program, the
+# shared library and the files to build with each in its own package, the
+# licence and the project's version in each, and lintian finds no error.
+# Installs lintian from the Debian archive when it is missing and this runs
+# as root; exits 77 (skipped) when it cannot be had.
 # Usage: debpackage.sh CPACK BUILD-DIR SCRATCH-DIR LICENSE VERSION
 set -u
 cpack=$1 build=$2 scratch=$3 licence=$4 version=$5
@@ -17,16 +18,47 @@ if ! "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratc
     echo "cpack failed"
     exit 1
 fi
-deb=$(ls "$scratch"/*.deb)
 status=0
-got=$(dpkg-deb -f "$deb" Version)
-if [ "$got" != "$version" ]; then
-    echo "package version $got, project version $version"
-    status=1
-fi
-if ! dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/kshift/copyright |
-    cmp -s - "$licence"; then
-    echo "usr/share/doc/kshift/copyright is missing or differs from LICENSE"
+# The program's package, the shared library's and the one to build with,
+# each with a file that belongs there and none that belongs elsewhere.
+for spec in "kshift /usr/bin/kshift libkshift" \
+    "libkshift1 /libkshift.so.1.0.0 kshift.h" \
+    "libkshift-dev /include/kshift.h libkshift.so.1.0.0" \
+    "libkshift-dev /libkshift.a -" "libkshift-dev /pkgconfig/kshift.pc -" \
+    "libkshift-dev /cmake/kshift/kshiftConfig.cmake -" "libkshift-dev /man3/kshift.3.gz -"; do
+    set -- $spec
+    deb=$(ls "$scratch/$1"_*.deb 2>/dev/null)
+    if [ -z "$deb" ]; then
+        echo "no package $1"
+        status=1
+        continue
+    fi
+    files=$(dpkg-deb -c "$deb")
+    if ! echo "$files" | grep -q "$2\( \|$\)"; then
+        echo "$1 lacks $2"
+        status=1
+    fi
+    if [ "$3" != - ] && echo "$files" | grep -q "$3"; then
+        echo "$1 holds $3, which belongs to another package"
+        status=1
+    fi
+done
+for deb in "$scratch"/*.deb; do
+    name=$(dpkg-deb -f "$deb" Package)
+    got=$(dpkg-deb -f "$deb" Version)
+    if [ "$got" != "$version" ]; then
+        echo "$name: package version $got, project version $version"
+        status=1
+    fi
+    if ! dpkg-deb --fsys-tarfile "$deb" | tar -xOf - "./usr/share/doc/$name/copyright" |
+        cmp -s - "$licence"; then
+        echo "$name: usr/share/doc/$name/copyright is missing or differs from LICENSE"
+        status=1
+    fi
+done
+depends=$(dpkg-deb -f "$scratch"/libkshift-dev_*.deb Depends 2>/dev/null)
+if [ "$depends" != "libkshift1 (= $version)" ]; then
+    echo "libkshift-dev depends on '$depends', not on libkshift1 of its version"
     status=1
 fi
 
@@ -47,7 +79,7 @@ if ! command -v lintian >/dev/null 2>&1; then
     fi
 fi
 # Every finding is shown; errors fail, and so does lintian failing to run.
-lintian --display-info --fail-on error "$deb" >"$scratch/lintian.log" 2>&1
+lintian --display-info --fail-on error "$scratch"/*.deb >"$scratch/lintian.log" 2>&1
 ran=$?
 grep -v '^running with root privileges' "$scratch/lintian.log"
 if [ $ran != 0 ] || grep -q '^E: ' "$scratch/lintian.log"; then
