@@ -69,11 +69,14 @@ std::size_t piece(const kshift::codec& c, std::size_t n, std::size_t outleft) {
 }
 
 // Pending's room for `need` bytes; false when memory is short. Only called
-// when nothing waits in it.
+// when nothing waits in it. The room the encoder asks for grows with its
+// hold, byte by byte when the caller's pieces are that small: pending grows
+// by doubling, so that it is made anew only a few times.
 bool reserve(kshiftconverter* cd, std::size_t need) {
     if (need <= cd->size) return true;
-    cd->pending.reset(new (std::nothrow) unsigned char[need]);
-    cd->size = cd->pending ? need : 0;
+    std::size_t size = std::max(need, 2 * cd->size);
+    cd->pending.reset(new (std::nothrow) unsigned char[size]);
+    cd->size = cd->pending ? size : 0;
     return cd->size != 0;
 }
 
