@@ -477,9 +477,28 @@ INSTANTIATE_TEST_SUITE_P(
     ReadingAndWriting, Failures,
     testing::Values(
         failcase{"DirectoryAsInput", {{"adir/", ""}}, {"adir"}, "File adir read error !\n", {}},
+        // The input fails before its first byte: the output is left as it
+        // was, and one this run created is removed again.
         failcase{"DirectoryAsInputDecoding",
                  {{"adir/", ""}},
                  {"-u", "adir", "out"},
+                 "File adir read error !\n",
+                 {},
+                 {"out"}},
+        failcase{"DirectoryAsInputLeavesOutput",
+                 {{"adir/", ""}, {"out", "keep\n"}},
+                 {"adir", "out"},
+                 "File adir read error !\n",
+                 {{"out", "keep\n"}}},
+        failcase{"DirectoryAsInputDecodingLeavesOutput",
+                 {{"adir/", ""}, {"out", "keep\n"}},
+                 {"-u", "adir", "out"},
+                 "File adir read error !\n",
+                 {{"out", "keep\n"}}},
+        // Empty but there before the run: not this run's to remove.
+        failcase{"DirectoryAsInputLeavesAnEmptyOutput",
+                 {{"adir/", ""}, {"out", ""}},
+                 {"adir", "out"},
                  "File adir read error !\n",
                  {{"out", ""}}},
         failcase{

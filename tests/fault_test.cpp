@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -46,6 +47,10 @@ shellresult shell(const std::string& script, const std::string& dir, int seconds
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        // The script sees the standard streams alone, whatever this process
+        // inherited (a make jobserver's pipes, say): a limit on descriptors
+        // then means the same in every run.
+        for (int fd = STDERR_FILENO + 1; fd < 1024; fd++) close(fd);
         setenv("KSHIFT", kshiftcommand(), 1);
         execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
         _exit(127);
@@ -171,6 +176,46 @@ TEST_F(FaultTest, DirectoryAsInputIsAReadError) {
     }
 }
 
+// A symbolic link as the output of an input that fails at once: the link
+// is not the run's to remove, and the file it leads to keeps its content.
+TEST_F(FaultTest, InputFailingAtOnceLeavesALinkedOutput) {
+    std::filesystem::create_directory(dir + "/sub");
+    writefile(dir + "/target", "keep\n");
+    std::filesystem::create_symlink("target", dir + "/link");
+    std::filesystem::create_symlink("gone", dir + "/dangling");
+    for (const char* name : {"link", "dangling"}) {
+        SCOPED_TRACE(name);
+        shellresult r = run(std::string("\"$KSHIFT\" sub ") + name);
+        EXPECT_EQ(r.status, FAILED);
+        EXPECT_EQ(r.err, "File sub read error !\n");
+        EXPECT_TRUE(std::filesystem::is_symlink(dir + "/" + name));
+    }
+    EXPECT_EQ(readfile(dir + "/target"), "keep\n");
+}
+
+// With standard input closed, the input takes the last number the limit
+// leaves; the output then opens as descriptor 0, which must not stand in
+// for standard input, and finds no number above the standard streams. A
+// file that open created is removed again; one that was there stays.
+TEST_F(FaultTest, OutputWithoutADescriptorLeavesNoNewFile) {
+    if (emulated()) GTEST_SKIP() << "under an emulator the descriptors are partly the emulator's";
+    writefile(dir + "/in", koreantext(1000));
+    writefile(dir + "/old", "keep\n");
+    for (const char* name : {"new", "old"}) {
+        SCOPED_TRACE(name);
+        shellresult r = run(std::string("exec 0<&-; ulimit -n 4 && exec \"$KSHIFT\" in ") + name);
+        EXPECT_EQ(r.status, FAILED);
+        EXPECT_EQ(r.err, "File " + std::string(name) + " open error !\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir + "/new"));
+    EXPECT_EQ(readfile(dir + "/old"), "keep\n");
+    // The same limit with room for the output: the run itself fits.
+    shellresult r = run("exec 0<&-; ulimit -n 5 && exec \"$KSHIFT\" in new");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(readfile(dir + "/new"), encode(koreantext(1000)));
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool addresssanitizer = true;
 #elif defined(__has_feature)
@@ -246,9 +291,9 @@ class TracedTest : public FaultTest {
   protected:
     bool cantrace() { return run("command -v strace && " + strace + "in\" true").status == 0; }
     shellresult traced(const std::string& input, const char* path, const char* inject,
-                       const char* command) {
+                       const char* command, const std::string& out = "") {
         writefile(dir + "/in", input);
-        writefile(dir + "/out", "");
+        writefile(dir + "/out", out);
         return run(strace + path + "\" -e inject=" + inject + " " + command);
     }
 };
@@ -310,6 +355,45 @@ TEST_F(TracedTest, InjectedErrorIsReportedOnceAndEndsTheRun) {
         EXPECT_TRUE(c.whole.starts_with(out)) << "and nothing else; " << out.size() << " bytes";
         if (c.whole.size() > c.kept.size()) {
             EXPECT_LT(out.size(), c.whole.size()) << "the run stopped";
+        }
+    }
+}
+
+// An input that fails before its first byte leaves the output file as it
+// was, and one that fails later leaves only what was converted before.
+TEST_F(TracedTest, FirstReadErrorLeavesTheOutputAsItWas) {
+    if (!cantrace()) GTEST_SKIP() << "strace is missing or may not trace here";
+    const std::string text = koreantext(3 * kshift::LINESIZE + 1000);
+    const std::string iso = encode(text);
+    // Longer than any output below, so that no part of it can hide.
+    const std::string old = std::string(5 * kshift::LINESIZE, 'z') + "\n";
+    struct {
+        const char* name;
+        const std::string& input;
+        const char* inject;
+        const char* command;
+        const char* output;
+        std::optional<std::string> after; // none: the output does not exist
+    } cases[] = {
+        {"first, encoding", text, "read:error=EIO:when=1", "\"$KSHIFT\" in out", "out", old},
+        {"first, decoding", iso, "read:error=EIO:when=1", "\"$KSHIFT\" -u in out", "out", old},
+        {"first, new output", text, "read:error=EIO:when=1", "\"$KSHIFT\" in new", "new",
+         std::nullopt},
+        {"second, encoding", text, "read:error=EIO:when=2", "\"$KSHIFT\" in out", "out",
+         encode(text.substr(0, kshift::LINESIZE))},
+        {"second, decoding", iso, "read:error=EIO:when=2", "\"$KSHIFT\" -u in out", "out",
+         decode(iso.substr(0, kshift::LINESIZE))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir + "/new");
+        shellresult r = traced(c.input, "in", c.inject, c.command, old);
+        EXPECT_EQ(r.status, FAILED);
+        EXPECT_EQ(r.err, "File in read error !\n");
+        std::string path = dir + "/" + c.output;
+        EXPECT_EQ(std::filesystem::exists(path), c.after.has_value());
+        if (c.after) {
+            EXPECT_TRUE(readfile(path) == *c.after) << readfile(path).size() << " bytes";
         }
     }
 }

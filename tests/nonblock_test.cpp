@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "codecrun.h"
 #include "runbinary.h"
@@ -67,6 +68,43 @@ INSTANTIATE_TEST_SUITE_P(Pipes, NonBlocking,
                                          nonblockcase{"SlowWriterDecoding", true, true, false},
                                          nonblockcase{"BothSlow", false, true, true}),
                          [](const testing::TestParamInfo<nonblockcase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The texts printed on request go to pipes left non-blocking too, and
+// find them full: they wait for room like converted text, and print what
+// a blocking pipe gets.
+struct textcase {
+    const char* name;
+    std::vector<std::string> args;
+};
+
+void PrintTo(const textcase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FullPipe : public testing::TestWithParam<textcase> {};
+
+TEST_P(FullPipe, TextWaitsForRoom) {
+    runoptions o;
+    o.args = GetParam().args;
+    runresult want = kshifttest::runkshift(o);
+    ASSERT_NE(want.out + want.err, "");
+    o.fullfor = 200;
+    runresult r = kshifttest::runkshift(o);
+    EXPECT_EQ(r.status, want.status);
+    EXPECT_EQ(r.err, want.err);
+    EXPECT_EQ(r.out, want.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, FullPipe,
+                         testing::Values(textcase{"Help", {"--help"}},
+                                         textcase{"Version", {"--version"}},
+                                         // The usage text on standard error, after the scanner's
+                                         // line for a wrong letter.
+                                         textcase{"DashH", {"-h"}}, textcase{"WrongLetter", {"-x"}},
+                                         textcase{"ThirdOperand", {"a", "b", "c"}}),
+                         [](const testing::TestParamInfo<textcase>& info) {
                              return std::string(info.param.name);
                          });
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -133,6 +134,30 @@ runresult runkshift(const std::vector<std::string>& args, const std::string& inp
     return runkshift(runoptions{args, input, dir, "", stdoutpath, argv0});
 }
 
+// Makes the write end of a pipe non-blocking and fills it; returns how many
+// bytes it took. Single bytes top up a partly filled page.
+static std::size_t fill(int fd) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    static const char page[4096] = {};
+    std::size_t filled = 0;
+    for (std::size_t size : {sizeof page, std::size_t{1}}) {
+        ssize_t w;
+        while ((w = write(fd, page, size)) > 0) filled += static_cast<std::size_t>(w);
+    }
+    return filled;
+}
+
+// Waits until the child has ended or ms milliseconds have passed, leaving
+// it to be reaped.
+static void waitawhile(pid_t pid, int ms) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    siginfo_t info{};
+    while (std::chrono::steady_clock::now() < deadline &&
+           waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0)
+        usleep(1000);
+}
+
 // Opens path as the child's descriptor target, or ends the child.
 static void redirect(const std::string& path, int flags, int target) {
     int fd = open(path.c_str(), flags, 0666);
@@ -156,6 +181,11 @@ runresult runkshift(const runoptions& o) {
     argv.push_back(nullptr);
     int inp[2], outp[2], errp[2];
     if (pipe(inp) || pipe(outp) || pipe(errp)) throw std::runtime_error("pipe failed");
+    std::size_t outfill = 0, errfill = 0;
+    if (o.fullfor > 0) {
+        outfill = fill(outp[1]);
+        errfill = fill(errp[1]);
+    }
     std::signal(SIGPIPE, SIG_IGN);
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
@@ -194,11 +224,14 @@ runresult runkshift(const runoptions& o) {
     close(outp[1]);
     close(errp[1]);
     runresult r;
+    if (o.fullfor > 0) waitawhile(pid, o.fullfor);
     pump(inp[1], outp[0], errp[0], o.stdinpath.empty() ? o.input : "", o.piece, o.readpause, r);
     int st = 0;
     while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
     }
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    r.out.erase(0, outfill);
+    r.err.erase(0, errfill);
     return r;
 }
 

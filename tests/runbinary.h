@@ -32,6 +32,10 @@ struct runoptions {
     std::size_t filelimit = 0; // largest file the child may write; 0: no limit
     bool nonblocking = false;  // the child's standard input and output pipes are O_NONBLOCK
     int readpause = 0;         // milliseconds between reads of standard output: a slow reader
+    // Milliseconds for which the child's standard output and error pipes,
+    // non-blocking, are full from its start; what filled them is not part
+    // of runresult. 0: they start empty.
+    int fullfor = 0;
 };
 runresult runkshift(const runoptions& options);
 

@@ -1,6 +1,8 @@
 #include "getoption.h"
 
-#include <cstdio>
+#include <unistd.h>
+
+#include "stream.h"
 
 namespace kshift {
 
@@ -25,7 +27,8 @@ int getoption(int argc, char* const argv[], const char* optstring) {
     const char* place = optstring;
     while (*place != '\0' && *place != static_cast<char>(c)) place++;
     if (*place == '\0' || c == ':') {
-        std::fprintf(stderr, "%s: unknown option %c\n", argv[0], c);
+        const char letter[] = {static_cast<char>(c), '\0'};
+        writetexts(STDERR_FILENO, {argv[0], ": unknown option ", letter, "\n"});
         return '?';
     }
     if (place[1] == ':') {

@@ -1,8 +1,6 @@
 // kshift: converts Korean text between 8-bit KS C 5601 and ISO-2022-KR.
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -10,40 +8,14 @@
 #include "convert.h"
 #include "getoption.h"
 #include "openfile.h"
+#include "outfile.h"
 #include "pipe.h"
 #include "report.h"
 #include "stream.h"
+#include "usage.h"
 #include "writer.h"
 
 namespace {
-
-// -h and wrong letters print this to standard error and fail; --help
-// prints it to standard output and succeeds, so that it can be paged.
-void usage(std::FILE* to, const char* p, int status) {
-    std::fprintf(to, "Usage: %s [-h] [-u] [input file [output file] ]\n", p);
-    std::fputs("\t -h : prints this help\n", to);
-    std::fputs("\t -u : ISO-2022-KR -> KSC 5601\n", to);
-    std::fputs("\t      without '-u', KSC 5601 -> ISO-2022-KR\n", to);
-    std::fputs("\t standard input(output) is assumed when\n", to);
-    std::fputs("\t input(output) file isn't specified.\n", to);
-    if (to == stdout && std::fflush(stdout) != 0)
-        kshift::fail("File %s write error !\n", "(standard output)");
-    std::exit(status);
-}
-
-void version() {
-    std::fputs("kshift " KSHIFT_VERSION "\n", stdout);
-    std::fputs("Copyright (c) 2026 kshift developers; MIT License, without warranty.\n", stdout);
-    if (std::fflush(stdout) != 0) kshift::fail("File %s write error !\n", "(standard output)");
-    std::exit(0);
-}
-
-// --help and --version count as whole arguments where an option may stand.
-void wordoption(const char* word, const char* p) {
-    if (word == nullptr) return;
-    if (std::strcmp(word, "--help") == 0) usage(stdout, p, 0);
-    if (std::strcmp(word, "--version") == 0) version();
-}
 
 const char* inname = "(standard input)";
 const char* outname = "(standard output)";
@@ -95,6 +67,8 @@ void convertall() {
     bool threadable = kshift::writerpays(kshift::in, kshift::out);
     for (long blocks = 0;; ++blocks) {
         long r = kshift::readblock(kshift::in, kshift::line, kshift::LINESIZE);
+        // Only an input that gave something, its end included, empties the output.
+        if (blocks == 0) kshift::settleoutput(r >= 0);
         if (r < 0) {
             // Keep what was read: it is converted and written before the report.
             step(kshift::endconvert);
@@ -125,14 +99,14 @@ int main(int argc, char* argv[]) {
     const char* p = std::strrchr(argv[0], '/');
     p = p ? p + 1 : argv[0];
     for (;;) {
-        wordoption(kshift::nextargument(argc, argv), p);
+        kshift::wordoption(kshift::nextargument(argc, argv), p);
         int opt = kshift::getoption(argc, argv, "hu");
         if (opt == -1) break;
-        if (opt == 'h' || opt == '?') usage(stderr, p, -1);
+        if (opt == 'h' || opt == '?') kshift::usage(STDERR_FILENO, p, -1);
         if (opt == 'u') kshift::isdecode = 1;
     }
     // `kshift *.euckr > all` would convert the first file into the second.
-    if (argc - kshift::optind > 2) usage(stderr, p, -1);
+    if (argc - kshift::optind > 2) kshift::usage(STDERR_FILENO, p, -1);
 
     kshift::startconvert(kernels);
     int n = openoperands(argc, argv);

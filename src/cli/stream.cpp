@@ -1,6 +1,8 @@
 #include "stream.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +40,25 @@ bool writeblock(int fd, const unsigned char* buf, std::size_t size) {
         size -= static_cast<std::size_t>(w);
     }
     return true;
+}
+
+bool writetexts(int fd, std::initializer_list<const char*> texts) {
+    unsigned char buf[1024];
+    std::size_t n = 0;
+    for (const char* t : texts) {
+        for (std::size_t left = std::strlen(t); left > 0;) {
+            if (n == sizeof buf) {
+                if (!writeblock(fd, buf, n)) return false;
+                n = 0;
+            }
+            std::size_t k = std::min(left, sizeof buf - n);
+            std::memcpy(buf + n, t, k);
+            n += k;
+            t += k;
+            left -= k;
+        }
+    }
+    return n == 0 || writeblock(fd, buf, n);
 }
 
 bool isregular(int fd) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 
 namespace kshift {
 
@@ -11,6 +12,10 @@ long readblock(int fd, unsigned char* buf, std::size_t size);
 
 // Writes all of buf; false on an error. A non-blocking fd is waited for.
 bool writeblock(int fd, const unsigned char* buf, std::size_t size);
+
+// Writes the strings one after another, as writeblock does, gathered so
+// that a text of common length goes out in a single write.
+bool writetexts(int fd, std::initializer_list<const char*> texts);
 
 // True when fd is a regular file.
 bool isregular(int fd);

@@ -9,7 +9,7 @@
 
 #include "bytes.h"
 #include "kernel.h"
-#include "shuffles.h"
+#include "x86shuffles.h"
 
 #define AVX2 __attribute__((target("avx2")))
 
@@ -31,24 +31,6 @@ AVX2 inline std::uint32_t maskof(__m256i b, unsigned char c) {
     return bits(_mm256_cmpeq_epi8(b, _mm256_set1_epi8(static_cast<char>(c))));
 }
 
-AVX2 inline __m128i expandindex(unsigned m) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(expandshuffle.index[m].data()));
-}
-
-AVX2 inline __m128i compactindex(unsigned m) {
-    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(compactshuffle.index[m].data()));
-}
-
-// Inserts the byte of `mark` ahead of every byte of `v` whose bit of t is set.
-AVX2 inline unsigned char* expand16(unsigned char* d, __m128i v, __m128i mark, unsigned t) {
-    unsigned t0 = t & 0xFF, t1 = t >> 8 & 0xFF;
-    __m128i lo = _mm_unpacklo_epi64(v, mark), hi = _mm_unpackhi_epi64(v, mark);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi8(lo, expandindex(t0)));
-    d += expandshuffle.length[t0];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi8(hi, expandindex(t1)));
-    return d + expandshuffle.length[t1];
-}
-
 AVX2 inline unsigned char* expand(unsigned char* d, __m256i v, __m256i mark, std::uint32_t t) {
     if ((t & 0xFFFF) == 0)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(v)), d += 16;
@@ -60,16 +42,6 @@ AVX2 inline unsigned char* expand(unsigned char* d, __m256i v, __m256i mark, std
         return d + 16;
     }
     return expand16(d, vh, _mm256_extracti128_si256(mark, 1), t >> 16);
-}
-
-// Drops the bytes of v whose bit of drop is set.
-AVX2 inline unsigned char* compact16(unsigned char* d, __m128i v, unsigned drop) {
-    unsigned d0 = drop & 0xFF, d1 = drop >> 8 & 0xFF;
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi8(v, compactindex(d0)));
-    d += compactshuffle.length[d0];
-    __m128i hi = _mm_add_epi8(compactindex(d1), _mm_set1_epi8(8));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi8(v, hi));
-    return d + compactshuffle.length[d1];
 }
 
 AVX2 inline unsigned char* compact(unsigned char* d, __m256i v, std::uint32_t drop) {
@@ -110,9 +82,7 @@ AVX2 std::size_t encode(const unsigned char* src, std::size_t n, unsigned char* 
     return w + scalarkernel.encode(src + i, n - i, d, mode);
 }
 
-// The shift state at every byte comes from a carry chain: SO generates a
-// carry, SI and LF kill it, every other byte propagates it. So the carry
-// into byte j of (SO | others) + SO + mode is the state byte j is read in.
+// The shift state of every byte comes from the carry chain kernel.h explains.
 AVX2 std::size_t decode(const unsigned char* src, std::size_t n, unsigned char* dst,
                         std::size_t* produced, int* mode) {
     const __m256i high = _mm256_set1_epi8(static_cast<char>(0x80));

@@ -69,9 +69,7 @@ AVX512 std::size_t encode(const unsigned char* src, std::size_t n, unsigned char
     return w + scalarkernel.encode(src + i, n - i, d, mode);
 }
 
-// The shift state at every byte comes from a carry chain: SO generates a
-// carry, SI and LF kill it, every other byte propagates it. So the carry
-// into byte j of (SO | others) + SO + mode is the state byte j is read in.
+// The shift state of every byte comes from the carry chain kernel.h explains.
 AVX512 std::size_t decode(const unsigned char* src, std::size_t n, unsigned char* dst,
                           std::size_t* produced, int* mode) {
     unsigned char* d = dst;

@@ -14,6 +14,11 @@ struct kernel {
     // Decodes src[0..n) once the designator has been seen, stopping in front
     // of the first ESC. Returns the bytes consumed; *produced gets the bytes
     // written, at most as many as were consumed.
+    // The vector sets find the shift state of every byte at once, from a
+    // carry chain over masks of one bit per byte: SO generates a carry, SI
+    // and LF kill it, every other byte propagates it. So the carry into bit j
+    // of (SO | others) + SO + mode is the state byte j is read in, and the
+    // carry out of the top bit the state after the last.
     std::size_t (*decode)(const unsigned char* src, std::size_t n, unsigned char* dst,
                           std::size_t* produced, int* mode);
     // Index of the first Korean byte (0xA1..0xFE) in src[0..n), or n.

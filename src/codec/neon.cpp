@@ -97,10 +97,7 @@ std::size_t encode(const unsigned char* src, std::size_t n, unsigned char* dst, 
     return w + scalarkernel.encode(src + i, n - i, d, mode);
 }
 
-// The shift state at every byte comes from a carry chain: SO generates a
-// carry, SI and LF kill it, every other byte propagates it. So the carry
-// into byte j of (SO | others) + SO + mode is the state byte j is read in.
-// With four bits per byte the chain runs the same: a nibble of SO adds
+// The carry chain of kernel.h, with four bits per byte: a nibble of SO adds
 // 0xF + 0xF and carries, one of another byte adds 0xF and passes a carry
 // on, one of SI or LF adds nothing and stops it; bit 0 of each nibble of
 // the sum, flipped where the byte propagates, is that byte's carry in.

@@ -8,7 +8,7 @@
 
 #include "bytes.h"
 #include "kernel.h"
-#include "shuffles.h"
+#include "x86shuffles.h"
 
 #define SSSE3 __attribute__((target("ssse3")))
 
@@ -25,32 +25,6 @@ SSSE3 inline __m128i inrange(__m128i b, char lo) {
 SSSE3 inline unsigned maskof(__m128i b, unsigned char c) {
     return static_cast<unsigned>(
         _mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8(static_cast<char>(c)))));
-}
-
-// Inserts the byte of `mark` ahead of every byte of `v` whose bit of t is set.
-SSSE3 inline unsigned char* expand(unsigned char* d, __m128i v, __m128i mark, unsigned t) {
-    unsigned t0 = t & 0xFF, t1 = t >> 8;
-    __m128i lo = _mm_unpacklo_epi64(v, mark), hi = _mm_unpackhi_epi64(v, mark);
-    auto index = [](unsigned m) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(expandshuffle.index[m].data()));
-    };
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi8(lo, index(t0)));
-    d += expandshuffle.length[t0];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi8(hi, index(t1)));
-    return d + expandshuffle.length[t1];
-}
-
-// Drops the bytes of v whose bit of drop is set.
-SSSE3 inline unsigned char* compact(unsigned char* d, __m128i v, unsigned drop) {
-    unsigned d0 = drop & 0xFF, d1 = drop >> 8;
-    auto index = [](unsigned m) {
-        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(compactshuffle.index[m].data()));
-    };
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi8(v, index(d0)));
-    d += compactshuffle.length[d0];
-    __m128i hi = _mm_add_epi8(index(d1), _mm_set1_epi8(8));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi8(v, hi));
-    return d + compactshuffle.length[d1];
 }
 
 // One byte of all ones for every bit set in the low 16 bits of m.
@@ -78,16 +52,14 @@ SSSE3 std::size_t encode(const unsigned char* src, std::size_t n, unsigned char*
             d += 16;
             continue;
         }
-        d = expand(d, v, _mm_add_epi8(_mm_set1_epi8(SI), k), t); // SI - 1 is SO
+        d = expand16(d, v, _mm_add_epi8(_mm_set1_epi8(SI), k), t); // SI - 1 is SO
     }
     *mode = static_cast<int>(m);
     std::size_t w = static_cast<std::size_t>(d - dst);
     return w + scalarkernel.encode(src + i, n - i, d, mode);
 }
 
-// The shift state at every byte comes from a carry chain: SO generates a
-// carry, SI and LF kill it, every other byte propagates it. So the carry
-// into byte j of (SO | others) + SO + mode is the state byte j is read in.
+// The shift state of every byte comes from the carry chain kernel.h explains.
 SSSE3 std::size_t decode(const unsigned char* src, std::size_t n, unsigned char* dst,
                          std::size_t* produced, int* mode) {
     const __m128i high = _mm_set1_epi8(static_cast<char>(0x80));
@@ -109,7 +81,7 @@ SSSE3 std::size_t decode(const unsigned char* src, std::size_t n, unsigned char*
             d += 16;
             continue;
         }
-        d = compact(d, v, drop);
+        d = compact16(d, v, drop);
     }
     *mode = static_cast<int>(m);
     std::size_t rest;
