@@ -1,7 +1,8 @@
 // Decoding gives back what was encoded, for any input without the three
-// bytes that ISO-2022-KR reserves; and what the encoder writes is 7-bit
-// where it was Korean, designated once, and back in ASCII at every line end.
-// Text as the encoders write it that designate every line decodes back too.
+// bytes that ISO-2022-KR reserves, also after a relay has ended every line
+// with CR LF; and what the encoder writes is 7-bit where it was Korean,
+// designated once, and back in ASCII at every line end. Text as the
+// encoders write it that designate every line decodes back too.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -45,6 +46,29 @@ void checkencoded(const std::string& x, const std::string& e) {
     if (shifted) kshiftfuzz::fault("the output ends shifted out");
 }
 
+// x with LF line ends: the CRs right before each LF dropped.
+std::string lfonly(const std::string& x) {
+    std::string out;
+    for (char c : x) {
+        if (c == '\n')
+            while (!out.empty() && out.back() == '\r') out.pop_back();
+        out += c;
+    }
+    return out;
+}
+
+// What a mail relay makes of text with LF line ends: every line ends with
+// CR LF, as sed 's/$/\r/' does.
+std::string relay(const std::string& x) {
+    std::string out;
+    for (char c : x) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    if (!x.empty() && x.back() != '\n') out += '\r';
+    return out;
+}
+
 std::string designatelines(const std::string& x) {
     return kshifttest::designateeveryline(
         x, [](const std::string& s) { return kshiftfuzz::run(&kshift::scalarkernel, false, s); });
@@ -60,9 +84,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkencoded(c.input, encoded);
     kshiftfuzz::mustequal("decode(encode(x)) against x", c.input,
                           kshiftfuzz::run(k, true, encoded, c.cuts));
+    const std::string lf = lfonly(c.input);
+    kshiftfuzz::mustequal("decode(relay(encode(x))) against relay(x), x with LF line ends",
+                          relay(lf),
+                          kshiftfuzz::run(k, true, relay(kshiftfuzz::run(k, false, lf)), c.cuts));
     // Only a text of one empty line cannot come back: that alone is a
     // designator line.
-    if (c.input != "\n")
+    if (c.input != "\n" && c.input != "\r\n")
         kshiftfuzz::mustequal("decode(every line designated) against x", c.input,
                               kshiftfuzz::run(k, true, designatelines(c.input), c.cuts));
     return 0;

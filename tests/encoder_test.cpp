@@ -44,7 +44,7 @@ const codeccase encodecases[] = {
     {"NUL before Korean does not hide it", "41 00 B0 A1 0A", DESIGLINE "41 00 0E 30 21 0F 0A"},
     {"NUL inside a run ends it", "B0 00 B0 0A", DESIGLINE "0E 30 0F 00 0E 30 0F 0A"},
     {"NUL in ASCII-only text", "00 0A 41 00", "00 0A 41 00"},
-    {"CR passes, also inside Korean text", "B0 A1 0D 0A", DESIGLINE "0E 30 21 0F 0D 0A"},
+    {"CR passes, also inside Korean text", "B0 A1 0D 41 0A", DESIGLINE "0E 30 21 0F 0D 41 0A"},
 };
 
 class Encoder : public kshifttest::perkernel {};

@@ -1,10 +1,10 @@
 // The designator is removed wherever it stands, also when a read splits it:
 // its first bytes wait in `match` until the rest arrives or fails to. A
-// designator that begins a line and is followed by LF takes the LF along,
-// so the encoder's designator line leaves no trace. Text that repeats the
-// designator at the start of every line is the exception: there the same
-// five bytes are an empty line, so the LF stays when the line before or the
-// line after begins with the designator too.
+// designator that begins a line and is followed by LF or CR LF takes the
+// line end along, so the encoder's designator line leaves no trace. Text
+// that repeats the designator at the start of every line is the exception:
+// there the same bytes are an empty line, so the line end stays when the
+// line before or the line after begins with the designator too.
 #include "decoder.h"
 
 #include <cstring>
@@ -28,10 +28,10 @@ void decoder::ordinary(unsigned char b, unsigned char*& d) {
     if (!seen || decodebyte(b, mode)) *d++ = b;
 }
 
-// A byte of the line's text: a waiting LF goes, since this line does not
-// begin with the designator.
+// A byte of the line's text: a waiting line end goes, since this line does
+// not begin with the designator.
 void decoder::take(unsigned char b, unsigned char*& d) {
-    if (prev == before::waiting) prev = before::designated;
+    if (prev >= before::waitinglf) prev = before::designated;
     ordinary(b, d);
     if (b == LF)
         newline();
@@ -50,20 +50,23 @@ void decoder::found(unsigned char*& d) {
     match = 0;
     seen = true;
     if (where != place::start) return;
-    if (prev == before::waiting) { // the line before was an empty designated one
+    if (prev >= before::waitinglf) { // the line before was an empty designated one
+        if (prev == before::waitingcrlf) *d++ = CR;
         *d++ = LF;
         prev = before::designated;
     }
     where = place::designator;
 }
 
-// The LF right after a designator that began its line.
-void decoder::designatorline(unsigned char*& d) {
+// The line end right after a designator that began its line.
+void decoder::designatorline(bool crlf, unsigned char*& d) {
     mode = 0;
-    if (prev == before::designated)
+    if (prev == before::designated) {
+        if (crlf) *d++ = CR;
         *d++ = LF;
-    else
-        prev = before::waiting;
+    } else {
+        prev = crlf ? before::waitingcrlf : before::waitinglf;
+    }
     where = place::start;
 }
 
@@ -92,7 +95,7 @@ void decoder::passed(const unsigned char* p, std::size_t n) {
         where = place::plain;
 }
 
-// The slow path, one byte at a time: a designator in progress, the LF
+// The slow path, one byte at a time: a designator in progress, the line end
 // after a designator line, or an ESC.
 void decoder::step(unsigned char b, unsigned char*& d) {
     if (match > 0) {
@@ -102,8 +105,16 @@ void decoder::step(unsigned char b, unsigned char*& d) {
         }
         unmatch(d);
     } else if (where == place::designator) {
-        if (b == LF) return designatorline(d);
+        if (b == LF) return designatorline(false, d);
+        if (b == CR) {
+            where = place::designatorcr;
+            return;
+        }
         where = place::designated;
+    } else if (where == place::designatorcr) {
+        if (b == LF) return designatorline(true, d);
+        where = place::designated;
+        take(CR, d); // a CR not followed by LF is text
     }
     if (b == ESC) {
         match = 1;
@@ -140,13 +151,15 @@ std::size_t decoder::convert(const unsigned char* src, std::size_t n, unsigned c
 
 std::size_t decoder::finish(unsigned char* out) {
     unsigned char* d = out;
+    if (where == place::designatorcr) take(CR, d);
     unmatch(d);
     reset();
     return static_cast<std::size_t>(d - out);
 }
 
 // Decoding never grows a block, but for a designator's first bytes that
-// turn out not to be one, and a designator line's LF kept.
+// turn out not to be one, a CR held after a designator, and a designator
+// line's line end kept.
 std::size_t decoder::room(std::size_t n) const {
     return n + 64;
 }

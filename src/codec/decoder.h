@@ -17,9 +17,9 @@ class decoder {
     // text is cut into calls never shows in the output.
     std::size_t convert(const unsigned char* src, std::size_t n, unsigned char* out);
 
-    // Ends the text: writes the first bytes of a designator that the text
-    // ended in; returns the bytes written (out needs room(0)). Then starts a
-    // new text.
+    // Ends the text: writes what waited for more (the first bytes of a
+    // designator, a CR after one); returns the bytes written (out needs
+    // room(0)). Then starts a new text.
     std::size_t finish(unsigned char* out);
 
     // The most convert() of n bytes (or finish(), n = 0) can write next.
@@ -30,28 +30,32 @@ class decoder {
 
   private:
     // Where in its line the decoder stands. A designator that begins a line
-    // makes it a designated line, and if a line end follows right after, a
+    // makes it a designated line, and if LF or CR LF follows right after, a
     // designator line.
     enum class place : unsigned char {
-        start,      // nothing of the line yet
-        plain,      // the line does not begin with the designator
-        designated, // it does, and more follows the designator
-        designator, // it does, and nothing else so far
+        start,        // nothing of the line yet
+        plain,        // the line does not begin with the designator
+        designated,   // it does, and more follows the designator
+        designator,   // it does, and nothing else so far
+        designatorcr, // it does, and a CR follows, not yet written
     };
     // What the line before was, as far as a designator line needs to know.
     enum class before : unsigned char {
-        plain,      // it did not begin with the designator
-        designated, // it did
-        waiting,    // a designator line whose LF waits: it is an empty line,
-                    // and the LF is written, if this line is designated too
+        plain,       // it did not begin with the designator
+        designated,  // it did
+        waitinglf,   // a designator line whose LF waits: it is an empty line,
+                     // and the LF is written, if this line is designated too
+        waitingcrlf, // the same, ended with CR LF
     };
 
-    bool slow() const { return match > 0 || where == place::designator || prev == before::waiting; }
+    bool slow() const {
+        return match > 0 || where >= place::designator || prev >= before::waitinglf;
+    }
     void ordinary(unsigned char b, unsigned char*& d);
     void take(unsigned char b, unsigned char*& d);
     void unmatch(unsigned char*& d);
     void found(unsigned char*& d);
-    void designatorline(unsigned char*& d);
+    void designatorline(bool crlf, unsigned char*& d);
     void newline();
     void passed(const unsigned char* p, std::size_t n);
     void step(unsigned char b, unsigned char*& d);

@@ -35,15 +35,22 @@ class encoder {
     enum class stage : unsigned char {
         holding,    // no Korean byte yet; the current line's start is held
         overgrown,  // no Korean byte yet; the current line outgrew the hold
+        lineend,    // the current line has the first Korean byte: converted,
+                    // it is held until its end tells how the designator
+                    // line ends
         designated, // the designator is out; everything converts as it comes
     };
 
     unsigned char* release(unsigned char* d);
     unsigned char* holdback(const unsigned char* p, std::size_t n, unsigned char* d);
+    unsigned char* designate(bool crlf, unsigned char* d);
     std::size_t passthrough(const unsigned char* src, std::size_t n, unsigned char*& d);
+    std::size_t awaitlineend(const unsigned char* src, std::size_t n, unsigned char*& d);
 
     const kernel* k;
-    std::unique_ptr<unsigned char[]> hold; // HOLDSIZE bytes
+    // The current line as it is to be written, HOLDSIZE bytes and room
+    // for one more piece of it.
+    std::unique_ptr<unsigned char[]> hold;
     std::size_t holdlen = 0;
     stage at = stage::holding;
     int mode = 0; // 1 inside SO ... SI
