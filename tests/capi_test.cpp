@@ -136,6 +136,9 @@ std::vector<text> texts() {
          "ab\n\x1B$)C\n\x0E\x30\x21\x0F\nx\x1B$)C\x0E\x30\x21\nxy\x1B$)C\x0E\x30\n"
          "\x1B$)\x1B$)C\n\x1B$)C\n\n"},
         {"a designator cut short by the end", KSHIFT_DECODE, "\x1B$)C\x0E\x30 x\x1B$)"},
+        {"CR LF lines", KSHIFT_ENCODE, "ab\r\n\xB0\xA1\r\r\n\r\n\xB0\r\n"},
+        {"CR LF lines, encoded", KSHIFT_DECODE, encoded("ab\r\n\xB0\xA1\r\r\n\r\n\xB0\r\n")},
+        {"a designator line cut before its LF", KSHIFT_DECODE, "x\n\x1B$)C\r"},
         {"the hold, just filled", KSHIFT_ENCODE, "ascii\n" + a + "\xB0\xA1\n"},
         {"the hold, outgrown", KSHIFT_ENCODE, "ascii\n" + a + "aa\xB0\xA1\n"},
         {"Korean after a line longer than the hold", KSHIFT_ENCODE, a + "aa\n\xB0\xA1\n"},
