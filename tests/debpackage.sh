@@ -1,9 +1,8 @@
 #!/bin/sh
-# Builds the Debian packages with cpack and checks them: the program, the
-# shared library and the files to build with each in its own package, the
-# licence and the project's version in each, and lintian finds no error.
-# Installs lintian from the Debian archive when it is missing and this runs
-# as root; exits 77 (skipped) when it cannot be had.
+# Builds the Debian package with cpack and checks it: the licence and the
+# project's version are in it, and lintian finds no error. Installs lintian
+# from the Debian archive when it is missing and this runs as root; exits
+# 77 (skipped) when it cannot be had.
 # Usage: debpackage.sh CPACK BUILD-DIR SCRATCH-DIR LICENSE VERSION
 set -u
 cpack=$1 build=$2 scratch=$3 licence=$4 version=$5
@@ -19,32 +18,26 @@ if ! "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratc
     exit 1
 fi
 status=0
-# The program's package, the shared library's and the one to build with,
-# each with a file that belongs there and none that belongs elsewhere.
-for spec in "kshift /usr/bin/kshift libkshift" \
-    "libkshift1 /libkshift.so.1.0.0 kshift.h" \
-    "libkshift-dev /include/kshift.h libkshift.so.1.0.0" \
-    "libkshift-dev /libkshift.a -" "libkshift-dev /pkgconfig/kshift.pc -" \
-    "libkshift-dev /cmake/kshift/kshiftConfig.cmake -" "libkshift-dev /man3/kshift.3.gz -"; do
+# The library comes in packages of its own, named as Debian names them:
+# each holds its files and none that belongs elsewhere, has the project's
+# version and the licence, and the -dev package needs its very library.
+for spec in "libkshift1 /libkshift.so.1.0.0 kshift.h" \
+    "libkshift-dev /include/kshift.h libkshift.so.1.0.0" "libkshift-dev /libkshift.a -" \
+    "libkshift-dev /pkgconfig/kshift.pc -" "libkshift-dev /cmake/kshift/kshiftConfig.cmake -" \
+    "libkshift-dev /man3/kshift.3.gz -" "kshift /usr/bin/kshift libkshift"; do
     set -- $spec
     deb=$(ls "$scratch/$1"_*.deb 2>/dev/null)
-    if [ -z "$deb" ]; then
-        echo "no package $1"
-        status=1
-        continue
-    fi
-    files=$(dpkg-deb -c "$deb")
+    files=$(dpkg-deb -c "$deb" 2>/dev/null)
     if ! echo "$files" | grep -q "$2\( \|$\)"; then
-        echo "$1 lacks $2"
+        echo "package $1 is missing or lacks $2"
         status=1
-    fi
-    if [ "$3" != - ] && echo "$files" | grep -q "$3"; then
+    elif [ "$3" != - ] && echo "$files" | grep -q "$3"; then
         echo "$1 holds $3, which belongs to another package"
         status=1
     fi
 done
-for deb in "$scratch"/*.deb; do
-    name=$(dpkg-deb -f "$deb" Package)
+for name in libkshift1 libkshift-dev; do
+    deb=$(ls "$scratch/$name"_*.deb 2>/dev/null) || continue
     got=$(dpkg-deb -f "$deb" Version)
     if [ "$got" != "$version" ]; then
         echo "$name: package version $got, project version $version"
@@ -52,13 +45,26 @@ for deb in "$scratch"/*.deb; do
     fi
     if ! dpkg-deb --fsys-tarfile "$deb" | tar -xOf - "./usr/share/doc/$name/copyright" |
         cmp -s - "$licence"; then
-        echo "$name: usr/share/doc/$name/copyright is missing or differs from LICENSE"
+        echo "usr/share/doc/$name/copyright is missing or differs from LICENSE"
         status=1
     fi
 done
 depends=$(dpkg-deb -f "$scratch"/libkshift-dev_*.deb Depends 2>/dev/null)
 if [ "$depends" != "libkshift1 (= $version)" ]; then
     echo "libkshift-dev depends on '$depends', not on libkshift1 of its version"
+    status=1
+fi
+
+# The program's package.
+deb=$(ls "$scratch"/kshift_*.deb)
+got=$(dpkg-deb -f "$deb" Version)
+if [ "$got" != "$version" ]; then
+    echo "package version $got, project version $version"
+    status=1
+fi
+if ! dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/kshift/copyright |
+    cmp -s - "$licence"; then
+    echo "usr/share/doc/kshift/copyright is missing or differs from LICENSE"
     status=1
 fi
 
