@@ -2,10 +2,10 @@
 // line is held back: if it turns out to hold a Korean byte, the designator
 // line has to come out ahead of it, as a line of its own. That line is
 // held on, converted, up to its LF: when it ends with CR LF, so does the
-// designator line. A line that outgrows the hold is written as it comes;
-// past its first Korean byte its designator line ends with LF, and should
-// the Korean byte lie beyond the hold, the designator goes in bare right
-// before the SO.
+// designator line. A line that outgrows the hold is written as it comes
+// from there: when that happens past its first Korean byte, the designator
+// line ends with LF; when the first Korean byte itself lies beyond the
+// hold, the designator goes in bare right before the SO.
 #include "encoder.h"
 
 #include <algorithm>
