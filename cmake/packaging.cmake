@@ -48,6 +48,8 @@ set(CPACK_PACKAGE_DESCRIPTION
 KS C 5601 (EUC-KR) and 7-bit ISO-2022-KR, the form used in mail (RFC 1557),
 both ways. It is byte-exact, streams in constant memory and rejects no
 input.")
+# The program, the shared library and its development files in a package each.
+include(${PROJECT_SOURCE_DIR}/cmake/librarypackage.cmake)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -21,8 +21,46 @@ if ! "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratc
     echo "cpack failed"
     exit 1
 fi
-deb=$(ls "$scratch"/*.deb)
 status=0
+# The library comes in packages of its own, named as Debian names them:
+# each holds its files and none that belongs elsewhere, has the project's
+# version and the licence, and the -dev package needs its very library.
+for spec in "libkshift1 /libkshift.so.1.0.0 kshift.h" \
+    "libkshift-dev /include/kshift.h libkshift.so.1.0.0" "libkshift-dev /libkshift.a -" \
+    "libkshift-dev /pkgconfig/kshift.pc -" "libkshift-dev /cmake/kshift/kshiftConfig.cmake -" \
+    "libkshift-dev /man3/kshift.3.gz -" "kshift /usr/bin/kshift libkshift"; do
+    set -- $spec
+    deb=$(ls "$scratch/$1"_*.deb 2>/dev/null)
+    files=$(dpkg-deb -c "$deb" 2>/dev/null)
+    if ! echo "$files" | grep -q "$2\( \|$\)"; then
+        echo "package $1 is missing or lacks $2"
+        status=1
+    elif [ "$3" != - ] && echo "$files" | grep -q "$3"; then
+        echo "$1 holds $3, which belongs to another package"
+        status=1
+    fi
+done
+for name in libkshift1 libkshift-dev; do
+    deb=$(ls "$scratch/$name"_*.deb 2>/dev/null) || continue
+    got=$(dpkg-deb -f "$deb" Version)
+    if [ "$got" != "$version" ]; then
+        echo "$name: package version $got, project version $version"
+        status=1
+    fi
+    if ! dpkg-deb --fsys-tarfile "$deb" | tar -xOf - "./usr/share/doc/$name/copyright" |
+        cmp -s - "$licence"; then
+        echo "usr/share/doc/$name/copyright is missing or differs from LICENSE"
+        status=1
+    fi
+done
+depends=$(dpkg-deb -f "$scratch"/libkshift-dev_*.deb Depends 2>/dev/null)
+if [ "$depends" != "libkshift1 (= $version)" ]; then
+    echo "libkshift-dev depends on '$depends', not on libkshift1 of its version"
+    status=1
+fi
+
+# The program's package.
+deb=$(ls "$scratch"/kshift_*.deb)
 got=$(dpkg-deb -f "$deb" Version)
 if [ "$got" != "$version" ]; then
     echo "package version $got, project version $version"
@@ -47,7 +85,7 @@ if ! command -v lintian >/dev/null 2>&1; then
     exit $status
 fi
 # Every finding is shown; errors fail, and so does lintian failing to run.
-lintian --display-info --fail-on error "$deb" >"$scratch/lintian.log" 2>&1
+lintian --display-info --fail-on error "$scratch"/*.deb >"$scratch/lintian.log" 2>&1
 ran=$?
 grep -v '^running with root privileges' "$scratch/lintian.log"
 if [ $ran != 0 ] || grep -q '^E: ' "$scratch/lintian.log"; then

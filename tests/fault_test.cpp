@@ -13,10 +13,12 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
+#include "codec.h"
 #include "codecrun.h"
-#include "convert.h"
 #include "runbinary.h"
+#include "sizes.h"
 #include "writer.h"
 
 namespace {
@@ -270,13 +272,12 @@ TEST_F(FaultTest, MemoryStaysBoundedOnEndlessInput) {
 
 // What one read of a whole buffer converts to, without the end of the run.
 std::string firstblock(bool decode, const std::string& input) {
-    kshift::isdecode = decode;
-    kshift::resetconvert();
-    kshift::outbuf = outarea();
-    kshift::linelen = std::min(input.size(), kshift::LINESIZE);
-    std::memcpy(kshift::line, input.data(), kshift::linelen);
-    kshift::convert();
-    return std::string(reinterpret_cast<const char*>(kshift::outbuf), kshift::outlen);
+    kshift::codec codec(decode);
+    std::size_t n = std::min(input.size(), kshift::LINESIZE);
+    std::vector<unsigned char> out(codec.room(n));
+    std::size_t w =
+        codec.convert(reinterpret_cast<const unsigned char*>(input.data()), n, out.data());
+    return std::string(reinterpret_cast<const char*>(out.data()), w);
 }
 
 // The leak checker cannot run under a tracer. Followed by the path whose

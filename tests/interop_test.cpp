@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "codecrun.h"
-#include "convert.h"
 #include "runbinary.h"
+#include "sizes.h"
 
 namespace {
 
