@@ -1,6 +1,7 @@
 #!/bin/sh
-# Builds the Debian package with cpack and checks it: the licence and the
-# project's version are in it, its Depends: names a versioned libc6, and
+# Builds the Debian packages with cpack (the program, the shared library and
+# its -dev package) and checks them: each holds its own files, the licence
+# and the project's version; the program's Depends: names a versioned libc6;
 # lintian finds no error and no missing hardening. Installs nothing: exits
 # 77 (skipped), naming the package, when a tool is missing.
 # Usage: debpackage.sh CPACK BUILD-DIR SCRATCH-DIR LICENSE VERSION
