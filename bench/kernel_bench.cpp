@@ -1,7 +1,7 @@
 // Throughput of every usable kernel set, both directions, on real and
 // generated text, in the block size the driver reads. "kernel" rows time
-// the bare block kernels; "codec" rows go through convert() as the driver
-// does, with the encoder's hold and the decoder's designator handling.
+// the bare block kernels; "codec" rows go through the codec objects as the
+// driver does, with the encoder's hold and the decoder's designator handling.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "convert.h"
+#include "capi_bench.h"
+#include "codec.h"
 #include "kernel.h"
+#include "sizes.h"
 
 namespace {
 
@@ -97,21 +99,19 @@ void kernelfind(benchmark::State& state, const kshift::kernel* k, const bytes* i
     state.SetBytesProcessed(static_cast<long>(state.iterations() * in->size()));
 }
 
-// The whole codec, one driver-sized block at a time.
-void codec(benchmark::State& state, const kshift::kernel* k, const bytes* in, int decode) {
-    static unsigned char area[kshift::OUTSIZE];
-    kshift::activekernel = k;
-    kshift::outbuf = area;
+// The whole codec, one driver-sized block at a time, each first copied to
+// where a read would have put it.
+void codec(benchmark::State& state, const kshift::kernel* k, const bytes* in, bool decode) {
+    kshift::codec c(decode, k);
+    bytes line(kshift::LINESIZE), area(kshift::OUTSIZE);
     for (auto _ : state) {
-        kshift::isdecode = decode;
-        kshift::resetconvert();
         for (std::size_t at = 0; at < in->size(); at += kshift::LINESIZE) {
-            kshift::linelen = std::min(kshift::LINESIZE, in->size() - at);
-            std::copy_n(in->data() + at, kshift::linelen, kshift::line);
-            kshift::convert();
-            benchmark::DoNotOptimize(kshift::outbuf[0]);
+            std::size_t n = std::min(kshift::LINESIZE, in->size() - at);
+            std::copy_n(in->data() + at, n, line.data());
+            benchmark::DoNotOptimize(c.convert(line.data(), n, area.data()));
+            benchmark::DoNotOptimize(area[0]);
         }
-        kshift::endconvert();
+        benchmark::DoNotOptimize(c.finish(area.data()));
     }
     state.SetBytesProcessed(static_cast<long>(state.iterations() * in->size()));
 }
@@ -138,6 +138,7 @@ int main(int argc, char** argv) {
          {std::pair{"prose", sample("prose.euc.txt")}, std::pair{"html", sample("page.euc.html")},
           std::pair{"dense", densehangul()}, std::pair{"ascii", asciitext()}})
         corpora.push_back({name, plain, scalarencoded(plain), encodedfile(plain)});
+    for (const corpus& c : corpora) kshiftbench::registercapi(c.name, &c.plain, &c.document);
 
     for (const kshift::kernel* const* k = kshift::usablekernels(); *k != nullptr; k++) {
         std::string kn = (*k)->name;
@@ -147,9 +148,10 @@ int main(int argc, char** argv) {
                                          &c.plain);
             benchmark::RegisterBenchmark(("kernel/decode" + tail).c_str(), kerneldecode, *k,
                                          &c.shifted);
-            benchmark::RegisterBenchmark(("codec/encode" + tail).c_str(), codec, *k, &c.plain, 0);
+            benchmark::RegisterBenchmark(("codec/encode" + tail).c_str(), codec, *k, &c.plain,
+                                         false);
             benchmark::RegisterBenchmark(("codec/decode" + tail).c_str(), codec, *k, &c.document,
-                                         1);
+                                         true);
         }
         benchmark::RegisterBenchmark(("kernel/findkorean/ascii/" + kn).c_str(), kernelfind, *k,
                                      &corpora.back().plain);

@@ -1,8 +1,10 @@
-# Facilities beyond POSIX that the driver uses where the system offers them.
-# Each has a portable path that keeps the behaviour; KSHIFT_POSIX_ONLY takes
-# the portable paths everywhere, so they are built and tested on Linux too.
-# The results reach the code as compile definitions of kshiftcli, which the
-# tests link as well, so they expect what this build does.
+# Facilities beyond POSIX that the driver and the codec use where the system
+# offers them. Each has a portable path that keeps the behaviour;
+# KSHIFT_POSIX_ONLY takes the portable paths everywhere, so they are built
+# and tested on Linux too.
+# The driver's results reach the code as compile definitions of kshiftcli,
+# which the tests link as well, so they expect what this build does; the
+# codec's are its own.
 include(CheckCXXSourceCompiles)
 include(CheckCXXSymbolExists)
 
@@ -57,4 +59,19 @@ if(KSHIFT_HAVE_NPROCESSORS_ONLN)
   list(APPEND KSHIFT_PLATFORM_DEFINITIONS KSHIFT_HAVE_NPROCESSORS_ONLN)
 endif()
 
-message(STATUS "kshift platform facilities: ${KSHIFT_PLATFORM_DEFINITIONS}")
+# The codec's own: memrchr (glibc, musl, the BSDs) finds where a line begins
+# in one call; without it the encoder walks back byte by byte.
+set(KSHIFT_CODEC_DEFINITIONS "")
+if(NOT KSHIFT_POSIX_ONLY)
+  # A call, not the symbol's address: C++ declares it overloaded for const.
+  check_cxx_source_compiles([[
+    #include <string.h>
+    int main(int argc, char** argv) { return memrchr(argv[0], '/', 1) != nullptr && argc > 1; }
+  ]] KSHIFT_HAVE_MEMRCHR)
+  if(KSHIFT_HAVE_MEMRCHR)
+    list(APPEND KSHIFT_CODEC_DEFINITIONS KSHIFT_HAVE_MEMRCHR)
+  endif()
+endif()
+
+set(facilities ${KSHIFT_PLATFORM_DEFINITIONS} ${KSHIFT_CODEC_DEFINITIONS})
+message(STATUS "kshift platform facilities: ${facilities}")

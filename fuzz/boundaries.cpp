@@ -7,12 +7,11 @@
 #include "kernel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool chosen = (kshift::choosekernel(), true);
-    (void)chosen;
+    const kshift::kernel* k = kshiftfuzz::chosenkernel();
     kshiftfuzz::fuzzcase c = kshiftfuzz::readcase(data, size);
     for (bool decode : {false, true}) {
-        std::string whole = kshiftfuzz::run(decode, c.input);
-        std::string cut = kshiftfuzz::run(decode, c.input, c.cuts);
+        std::string whole = kshiftfuzz::run(k, decode, c.input);
+        std::string cut = kshiftfuzz::run(k, decode, c.input, c.cuts);
         kshiftfuzz::mustequal(decode ? "decode, cut against whole" : "encode, cut against whole",
                               whole, cut);
     }

@@ -16,10 +16,7 @@ namespace {
 using kshift::kernel;
 
 std::string through(const kernel* k, bool decode, const kshiftfuzz::fuzzcase& c, bool cut) {
-    kshift::activekernel = k;
-    std::string out = kshiftfuzz::run(decode, c.input, cut ? c.cuts : std::vector<std::size_t>{});
-    kshift::activekernel = &kshift::scalarkernel;
-    return out;
+    return kshiftfuzz::run(k, decode, c.input, cut ? c.cuts : std::vector<std::size_t>{});
 }
 
 std::unique_ptr<unsigned char[]> exactcopy(const unsigned char* p, std::size_t n) {

@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
-#include "convert.h"
+#include "choosekernel.h"
+#include "codec.h"
+#include "sizes.h"
 
 namespace kshiftfuzz {
 
@@ -27,35 +30,51 @@ fuzzcase readcase(const std::uint8_t* data, std::size_t size) {
     return c;
 }
 
-static void feed(std::string& out, const char* p, std::size_t n) {
-    while (n > 0) {
-        std::size_t k = std::min(n, kshift::LINESIZE);
-        std::memcpy(kshift::line, p, k);
-        kshift::linelen = k;
-        kshift::convert();
-        out.append(reinterpret_cast<const char*>(kshift::outbuf), kshift::outlen);
-        p += k;
-        n -= k;
-    }
+const kshift::kernel* chosenkernel() {
+    static const kshift::kernel* const k = kshift::choosekernel();
+    return k;
 }
 
-std::string run(bool decode, const std::string& input, const std::vector<std::size_t>& cuts) {
-    static unsigned char area[kshift::OUTSIZE];
-    kshift::isdecode = decode ? 1 : 0;
-    kshift::resetconvert();
-    kshift::outbuf = area;
+namespace {
+
+// The driver's way: at most a read's worth at a time, into its room.
+struct feeder {
+    kshift::codec codec;
+    std::vector<unsigned char> area;
     std::string out;
+
+    void feed(const char* p, std::size_t n) {
+        while (n > 0) {
+            std::size_t k = std::min(n, kshift::LINESIZE);
+            area.resize(codec.room(k));
+            std::size_t w =
+                codec.convert(reinterpret_cast<const unsigned char*>(p), k, area.data());
+            out.append(reinterpret_cast<const char*>(area.data()), w);
+            p += k;
+            n -= k;
+        }
+    }
+    void finish() {
+        area.resize(codec.room(0));
+        out.append(reinterpret_cast<const char*>(area.data()), codec.finish(area.data()));
+    }
+};
+
+} // namespace
+
+std::string run(const kshift::kernel* k, bool decode, const std::string& input,
+                const std::vector<std::size_t>& cuts) {
+    feeder f{kshift::codec(decode, k), {}, {}};
     std::size_t at = 0;
     for (std::size_t cut : cuts) {
         cut = std::min(cut, input.size());
         if (cut <= at) continue;
-        feed(out, input.data() + at, cut - at);
+        f.feed(input.data() + at, cut - at);
         at = cut;
     }
-    feed(out, input.data() + at, input.size() - at);
-    kshift::endconvert();
-    out.append(reinterpret_cast<const char*>(kshift::outbuf), kshift::outlen);
-    return out;
+    f.feed(input.data() + at, input.size() - at);
+    f.finish();
+    return f.out;
 }
 
 static void hexaround(const char* label, const std::string& s, std::size_t at) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "kernel.h"
+
 namespace kshiftfuzz {
 
 struct fuzzcase {
@@ -24,9 +26,14 @@ struct fuzzcase {
 
 fuzzcase readcase(const std::uint8_t* data, std::size_t size);
 
-// Converts input in one run of the codec, starting a new read at every cut
-// (and wherever a read would exceed the driver's buffer).
-std::string run(bool decode, const std::string& input, const std::vector<std::size_t>& cuts = {});
+// The kernel set the targets that test the codec's logic run with: the one
+// KSHIFT_KERNEL names, as for the program.
+const kshift::kernel* chosenkernel();
+
+// Converts input in one run of the codec with kernel set k, starting a new
+// read at every cut (and wherever a read would exceed the driver's buffer).
+std::string run(const kshift::kernel* k, bool decode, const std::string& input,
+                const std::vector<std::size_t>& cuts = {});
 
 // Reports a difference between two outputs that must be equal and aborts,
 // so that the fuzzer keeps the input.

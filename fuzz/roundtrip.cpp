@@ -1,12 +1,14 @@
 // Decoding gives back what was encoded, for any input without the three
-// bytes that ISO-2022-KR reserves; and what the encoder writes is 7-bit
-// where it was Korean, designated once, and back in ASCII at every line end.
-// Text as the encoders write it that designate every line decodes back too.
+// bytes that ISO-2022-KR reserves, also after a relay has ended every line
+// with CR LF; and what the encoder writes is 7-bit where it was Korean,
+// designated once, and back in ASCII at every line end. Text as the
+// encoders write it that designate every line decodes back too.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "convert.h"
+#include "bytes.h"
+#include "everyline.h"
 #include "fuzzcase.h"
 #include "kernel.h"
 
@@ -44,37 +46,52 @@ void checkencoded(const std::string& x, const std::string& e) {
     if (shifted) kshiftfuzz::fault("the output ends shifted out");
 }
 
-// Each line encoded on its own and designated at its start, empty lines
-// included. Only a text of one empty line cannot come back: that alone is
-// a designator line.
-std::string designatelines(const std::string& x) {
-    const std::string desig(reinterpret_cast<const char*>(kshift::designator),
-                            sizeof kshift::designator);
+// x with LF line ends: the CRs right before each LF dropped.
+std::string lfonly(const std::string& x) {
     std::string out;
-    for (std::size_t at = 0; at < x.size();) {
-        std::size_t lf = x.find('\n', at);
-        std::size_t end = lf == std::string::npos ? x.size() : lf + 1;
-        std::string line = kshiftfuzz::run(false, x.substr(at, end - at));
-        if (line.compare(0, desig.size() + 1, desig + "\n") == 0) line.erase(0, desig.size() + 1);
-        out += desig + line;
-        at = end;
+    for (char c : x) {
+        if (c == '\n')
+            while (!out.empty() && out.back() == '\r') out.pop_back();
+        out += c;
     }
     return out;
+}
+
+// What a mail relay makes of text with LF line ends: every line ends with
+// CR LF, as sed 's/$/\r/' does.
+std::string relay(const std::string& x) {
+    std::string out;
+    for (char c : x) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    if (!x.empty() && x.back() != '\n') out += '\r';
+    return out;
+}
+
+std::string designatelines(const std::string& x) {
+    return kshifttest::designateeveryline(
+        x, [](const std::string& s) { return kshiftfuzz::run(&kshift::scalarkernel, false, s); });
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool chosen = (kshift::choosekernel(), true);
-    (void)chosen;
+    const kshift::kernel* k = kshiftfuzz::chosenkernel();
     kshiftfuzz::fuzzcase c = kshiftfuzz::readcase(data, size);
     unreserve(c.input, c.payloadat);
-    std::string encoded = kshiftfuzz::run(false, c.input, c.cuts);
+    std::string encoded = kshiftfuzz::run(k, false, c.input, c.cuts);
     checkencoded(c.input, encoded);
     kshiftfuzz::mustequal("decode(encode(x)) against x", c.input,
-                          kshiftfuzz::run(true, encoded, c.cuts));
-    if (c.input != "\n")
+                          kshiftfuzz::run(k, true, encoded, c.cuts));
+    const std::string lf = lfonly(c.input);
+    kshiftfuzz::mustequal("decode(relay(encode(x))) against relay(x), x with LF line ends",
+                          relay(lf),
+                          kshiftfuzz::run(k, true, relay(kshiftfuzz::run(k, false, lf)), c.cuts));
+    // Only a text of one empty line cannot come back: that alone is a
+    // designator line.
+    if (c.input != "\n" && c.input != "\r\n")
         kshiftfuzz::mustequal("decode(every line designated) against x", c.input,
-                              kshiftfuzz::run(true, designatelines(c.input), c.cuts));
+                              kshiftfuzz::run(k, true, designatelines(c.input), c.cuts));
     return 0;
 }

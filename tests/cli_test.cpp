@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "codecrun.h"
-#include "convert.h"
 #include "runbinary.h"
+#include "sizes.h"
 #include "writer.h"
 
 namespace {

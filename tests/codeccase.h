@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "codecrun.h"
+#include "kernel.h"
 
 namespace kshifttest {
 
@@ -16,12 +17,13 @@ struct codeccase {
 
 // Each case runs whole and fed one byte per read: the output must not
 // depend on how the input is read.
-template <std::size_t N> void checkcases(bool decode, const codeccase (&cases)[N]) {
+template <std::size_t N>
+void checkcases(bool decode, const codeccase (&cases)[N], const kshift::kernel* k) {
     for (const codeccase& c : cases) {
         SCOPED_TRACE(c.what);
         std::string in = unhex(c.in);
-        EXPECT_EQ(hex(codecrun(decode, in)), hex(unhex(c.out)));
-        EXPECT_EQ(hex(codecrun(decode, in, {1})), hex(unhex(c.out)));
+        EXPECT_EQ(hex(codecrun(decode, in, {}, k)), hex(unhex(c.out)));
+        EXPECT_EQ(hex(codecrun(decode, in, {1}, k)), hex(unhex(c.out)));
     }
 }
 

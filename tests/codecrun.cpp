@@ -2,22 +2,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
-#include "convert.h"
+#include "codec.h"
+#include "sizes.h"
 
 namespace kshifttest {
 
-unsigned char* outarea() {
-    static unsigned char area[kshift::OUTSIZE];
-    return area;
-}
-
-std::string codecrun(bool decode, const std::string& input,
-                     const std::vector<std::size_t>& pieces) {
-    kshift::isdecode = decode ? 1 : 0;
-    kshift::resetconvert();
-    kshift::outbuf = outarea();
+std::string codecrun(bool decode, const std::string& input, const std::vector<std::size_t>& pieces,
+                     const kshift::kernel* k) {
+    kshift::codec c(decode, k);
+    std::unique_ptr<unsigned char[]> room(new unsigned char[kshift::OUTSIZE]);
+    unsigned char* area = room.get();
     std::string out;
     std::size_t at = 0, next = 0;
     while (at < input.size()) {
@@ -27,23 +24,22 @@ std::string codecrun(bool decode, const std::string& input,
             n = std::min(n, kshift::LINESIZE);
         }
         n = std::min(n, input.size() - at);
-        std::memcpy(kshift::line, input.data() + at, n);
-        kshift::linelen = n;
-        kshift::convert();
-        out.append(reinterpret_cast<const char*>(kshift::outbuf), kshift::outlen);
+        const auto* src = reinterpret_cast<const unsigned char*>(input.data() + at);
+        out.append(reinterpret_cast<const char*>(area), c.convert(src, n, area));
         at += n;
     }
-    kshift::endconvert();
-    out.append(reinterpret_cast<const char*>(kshift::outbuf), kshift::outlen);
+    out.append(reinterpret_cast<const char*>(area), c.finish(area));
     return out;
 }
 
-std::string encode(const std::string& input, const std::vector<std::size_t>& pieces) {
-    return codecrun(false, input, pieces);
+std::string encode(const std::string& input, const std::vector<std::size_t>& pieces,
+                   const kshift::kernel* k) {
+    return codecrun(false, input, pieces, k);
 }
 
-std::string decode(const std::string& input, const std::vector<std::size_t>& pieces) {
-    return codecrun(true, input, pieces);
+std::string decode(const std::string& input, const std::vector<std::size_t>& pieces,
+                   const kshift::kernel* k) {
+    return codecrun(true, input, pieces, k);
 }
 
 std::string hex(const std::string& bytes) {

@@ -3,10 +3,9 @@
 
 #include "codeccase.h"
 #include "codecrun.h"
-#include "convert.h"
 #include "kernelparam.h"
+#include "sizes.h"
 
-using kshifttest::decode;
 using kshifttest::hex;
 using kshifttest::unhex;
 
@@ -78,11 +77,11 @@ const codeccase everylinecases[] = {
 class Decoder : public kshifttest::perkernel {};
 
 TEST_P(Decoder, Table) {
-    kshifttest::checkcases(true, decodecases);
+    checkcases(true, decodecases);
 }
 
 TEST_P(Decoder, EveryLineDesignated) {
-    kshifttest::checkcases(true, everylinecases);
+    checkcases(true, everylinecases);
 }
 
 // The shift state lasts to the end of the line, not to the end of a read.

@@ -3,10 +3,9 @@
 
 #include "codeccase.h"
 #include "codecrun.h"
-#include "convert.h"
 #include "kernelparam.h"
+#include "sizes.h"
 
-using kshifttest::encode;
 using kshifttest::hex;
 using kshifttest::unhex;
 
@@ -45,13 +44,13 @@ const codeccase encodecases[] = {
     {"NUL before Korean does not hide it", "41 00 B0 A1 0A", DESIGLINE "41 00 0E 30 21 0F 0A"},
     {"NUL inside a run ends it", "B0 00 B0 0A", DESIGLINE "0E 30 0F 00 0E 30 0F 0A"},
     {"NUL in ASCII-only text", "00 0A 41 00", "00 0A 41 00"},
-    {"CR passes, also inside Korean text", "B0 A1 0D 0A", DESIGLINE "0E 30 21 0F 0D 0A"},
+    {"CR passes, also inside Korean text", "B0 A1 0D 41 0A", DESIGLINE "0E 30 21 0F 0D 41 0A"},
 };
 
 class Encoder : public kshifttest::perkernel {};
 
 TEST_P(Encoder, Table) {
-    kshifttest::checkcases(false, encodecases);
+    checkcases(false, encodecases);
 }
 
 TEST_P(Encoder, RunOfKoreanLongerThanABlockIsNotSplit) {
@@ -88,7 +87,7 @@ TEST_P(Encoder, BareDesignatorPastTheHold) {
         SCOPED_TRACE(piece);
         EXPECT_TRUE(encode(in, {piece}) == want);
     }
-    EXPECT_TRUE(kshifttest::decode(want) == in);
+    EXPECT_TRUE(decode(want) == in);
 }
 
 // A long ASCII line that never turns Korean is released in full.

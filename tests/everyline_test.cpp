@@ -8,6 +8,7 @@
 #include <string>
 
 #include "codecrun.h"
+#include "everyline.h"
 #include "kernel.h"
 #include "kernelparam.h"
 #include "runbinary.h"
@@ -28,21 +29,6 @@ std::string document() {
     return "\n\n" + datafile("hangul.euckr") + "\n" + datafile("ksc5601.euckr") + "\n\n";
 }
 
-// Each line encoded on its own, with the designator in front of it.
-std::string designateeveryline(const std::string& text) {
-    std::string out;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t lf = text.find('\n', at);
-        std::size_t end = lf == std::string::npos ? text.size() : lf + 1;
-        std::string line = kshifttest::encode(text.substr(at, end - at));
-        if (line.compare(0, desig.size() + 1, desig + "\n") == 0) line.erase(0, desig.size() + 1);
-        out += desig + line;
-        at = end;
-    }
-    return out;
-}
-
 // The kernel set goes to the child through the environment.
 struct kernelenv {
     explicit kernelenv(const char* name) { setenv("KSHIFT_KERNEL", name, 1); }
@@ -54,11 +40,12 @@ class EveryLineDesignated : public kshifttest::perkernel {};
 TEST_P(EveryLineDesignated, DecodesBackToTheDocument) {
     std::string text = document();
     ASSERT_GT(text.size(), 18000u);
-    std::string iso = designateeveryline(text);
+    std::string iso = kshifttest::designateeveryline(
+        text, [](const std::string& s) { return kshifttest::encode(s); });
     ASSERT_EQ(iso.rfind(desig + "\n" + desig + "\n" + desig, 0), 0u) << "two empty lines first";
-    EXPECT_TRUE(kshifttest::decode(iso) == text) << "codec, in one read";
-    EXPECT_TRUE(kshifttest::decode(iso, {1}) == text) << "codec, one byte per read";
-    EXPECT_TRUE(kshifttest::decode(iso, {3, 5}) == text) << "codec, designators split";
+    EXPECT_TRUE(decode(iso) == text) << "codec, in one read";
+    EXPECT_TRUE(decode(iso, {1}) == text) << "codec, one byte per read";
+    EXPECT_TRUE(decode(iso, {3, 5}) == text) << "codec, designators split";
 
     kernelenv env(GetParam()->name);
     std::string dir = kshifttest::scratchdir();

@@ -13,10 +13,12 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
+#include "codec.h"
 #include "codecrun.h"
-#include "convert.h"
 #include "runbinary.h"
+#include "sizes.h"
 #include "writer.h"
 
 namespace {
@@ -273,14 +275,13 @@ TEST_F(FaultTest, MemoryStaysBoundedOnEndlessInput) {
 // What the first write of a run into a file carries: the whole pages of
 // what the first read converts to.
 std::string firstblock(bool decode, const std::string& input) {
-    kshift::isdecode = decode;
-    kshift::resetconvert();
-    kshift::outbuf = outarea();
-    kshift::linelen = std::min(input.size(), kshift::LINESIZE);
-    std::memcpy(kshift::line, input.data(), kshift::linelen);
-    kshift::convert();
+    kshift::codec codec(decode);
+    std::size_t n = std::min(input.size(), kshift::LINESIZE);
+    std::vector<unsigned char> out(codec.room(n));
+    std::size_t w =
+        codec.convert(reinterpret_cast<const unsigned char*>(input.data()), n, out.data());
     std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    return std::string(reinterpret_cast<const char*>(kshift::outbuf), kshift::outlen / page * page);
+    return std::string(reinterpret_cast<const char*>(out.data()), w / page * page);
 }
 
 // The leak checker cannot run under a tracer. Followed by the path whose
@@ -302,7 +303,7 @@ class TracedTest : public FaultTest {
 };
 
 TEST_F(TracedTest, InjectedErrorIsReportedOnceAndEndsTheRun) {
-    if (!cantrace()) GTEST_SKIP() << "strace is missing or may not trace here";
+    if (!cantrace()) GTEST_SKIP() << "strace is missing (package strace) or may not trace here";
     const std::string text = koreantext(5 * kshift::LINESIZE + 1000);
     const std::string iso = encode(text);
     // The third read fails after two whole buffers.
@@ -405,7 +406,7 @@ TEST_F(TracedTest, FirstReadErrorLeavesTheOutputAsItWas) {
 // A descriptor that says "try again" is waited for, and the run goes on
 // as if nothing had happened.
 TEST_F(TracedTest, InjectedWouldBlockIsWaitedFor) {
-    if (!cantrace()) GTEST_SKIP() << "strace is missing or may not trace here";
+    if (!cantrace()) GTEST_SKIP() << "strace is missing (package strace) or may not trace here";
     const std::string text = koreantext(5 * kshift::LINESIZE + 1000);
     const std::string iso = encode(text);
     // Long enough for the writer thread, whose writes are counted apart.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "codecrun.h"
-#include "convert.h"
+#include "sizes.h"
 
 namespace {
 
@@ -45,6 +45,65 @@ TEST(EncoderHold, DesignatorPlaceFollowsTheLineNotTheReads) {
             ASSERT_EQ(got.size(), want.size());
             EXPECT_TRUE(got == want) << "starts " << kshifttest::hex(got.substr(0, 20));
             EXPECT_TRUE(decode(got, pieces) == input);
+        }
+    }
+}
+
+// The line that gets the designator line is held on, converted, up to its
+// LF: the designator line ends with CR LF when that line does and its
+// converted form up to the LF fits the hold, and with LF otherwise.
+struct lineendcase {
+    const char* what;
+    std::string line; // before its CR LF
+    bool crlf;        // the designator line ends with CR LF
+};
+
+std::string korean(std::size_t pairs) {
+    std::string s;
+    for (std::size_t i = 0; i < pairs; i++) s += "\xB0\xA1";
+    return s;
+}
+
+const lineendcase lineendcases[] = {
+    // a, SO 30 21 SI and the CR: 5 bytes more than the a's.
+    {"converted, it fills the hold", std::string(HOLDSIZE - 5, 'a') + "\xB0\xA1", true},
+    {"converted, one byte more", std::string(HOLDSIZE - 4, 'a') + "\xB0\xA1", false},
+    // SO, two bytes a pair, SI and the CR.
+    {"Korean all along, one byte short", korean((HOLDSIZE - 4) / 2), true},
+    {"Korean all along, one byte over", korean((HOLDSIZE - 2) / 2), false},
+    {"the line itself longer than the hold", std::string(10, 'a') + korean(HOLDSIZE / 2), false},
+};
+
+TEST(EncoderHold, DesignatorLineEndsAsItsLineWhileTheLineFits) {
+    for (const lineendcase& c : lineendcases) {
+        std::string input = "x\r\n" + c.line + "\r\nz\r\n";
+        std::string start = c.crlf ? "x\r\n\x1B$)C\r\n" : "x\r\n\x1B$)C\n";
+        for (const auto& pieces : readsizes) {
+            SCOPED_TRACE(std::string(c.what) + ", first read " +
+                         std::to_string(pieces.empty() ? 0 : pieces[0]));
+            std::string got = encode(input, pieces);
+            EXPECT_EQ(kshifttest::hex(got.substr(0, start.size())), kshifttest::hex(start));
+            EXPECT_TRUE(decode(got, pieces) == input);
+        }
+    }
+}
+
+// A line that outgrew the hold went out as it came; the line after it starts
+// afresh, so its designator still gets a line of its own.
+TEST(EncoderHold, LineAfterAnOvergrownLineIsHeldAgain) {
+    for (std::size_t len : {HOLDSIZE + 1, HOLDSIZE + kshift::LINESIZE + 1, 3 * HOLDSIZE}) {
+        std::string longline = std::string(len, 'a') + "\n";
+        for (const std::string& between : {std::string(), std::string("b\n")}) {
+            std::string input = longline + between + "c\xB0\xA1\n";
+            std::string want = longline + between + "\x1B$)C\nc\x0E\x30\x21\x0F\n";
+            for (const auto& pieces : readsizes) {
+                SCOPED_TRACE("line of " + std::to_string(len) +
+                             (between.empty() ? "" : ", then b") + ", first read " +
+                             std::to_string(pieces.empty() ? 0 : pieces[0]));
+                std::string got = encode(input, pieces);
+                ASSERT_EQ(got.size(), want.size());
+                EXPECT_TRUE(got == want) << "from " << kshifttest::hex(got.substr(len - 4, 20));
+            }
         }
     }
 }

@@ -11,8 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "bytes.h"
+#include "choosekernel.h"
 #include "codecrun.h"
-#include "convert.h"
 #include "kernel.h"
 #include "kernelparam.h"
 
@@ -252,11 +253,8 @@ TEST_P(KernelBlocks, DesignatorAtEveryOffsetAcrossReads) {
             for (std::size_t i = 0; i < at; i++) in[i] = "ab\x0e\x21\n "[i % 6];
             in += "\x1b$)C";
             in += body + body + body;
-            kshift::activekernel = &scalarkernel;
             std::string want = kshifttest::decode(in, {piece});
-            kshift::activekernel = GetParam();
-            ASSERT_EQ(hex(kshifttest::decode(in, {piece})), hex(want))
-                << "at " << at << " piece " << piece;
+            ASSERT_EQ(hex(decode(in, {piece})), hex(want)) << "at " << at << " piece " << piece;
         }
 }
 
@@ -305,8 +303,9 @@ TEST(PickKernel, NamesAgainstTheSetsOffered) {
             << p.cpu << " KSHIFT_KERNEL=" << (p.want ? p.want : "(unset)");
 }
 
-// The real list and the real environment: NEON is there on aarch64, and
-// choosekernel() reads KSHIFT_KERNEL as pickkernel() does.
+// The real list and the real environment: NEON is there on aarch64, the
+// codec's default is the last set, and the program's choosekernel() reads
+// KSHIFT_KERNEL as pickkernel() does.
 TEST(ChooseKernel, ReadsTheEnvironment) {
     const kernel* const* usable = kshift::usablekernels();
     const kernel* fastest = usable[0];
@@ -316,6 +315,7 @@ TEST(ChooseKernel, ReadsTheEnvironment) {
         neon = neon || std::string((*k)->name) == "neon";
     }
     ASSERT_EQ(usable[0], &scalarkernel);
+    EXPECT_EQ(kshift::fastestkernel(), fastest);
 #if defined(__aarch64__)
     EXPECT_TRUE(neon) << "the NEON set is missing from the usable sets";
     EXPECT_EQ(fastest->name, std::string("neon"));
@@ -332,12 +332,10 @@ TEST(ChooseKernel, ReadsTheEnvironment) {
             setenv("KSHIFT_KERNEL", value, 1);
         else
             unsetenv("KSHIFT_KERNEL");
-        kshift::choosekernel();
-        EXPECT_EQ(kshift::activekernel, want) << "KSHIFT_KERNEL=" << (value ? value : "(unset)");
+        EXPECT_EQ(kshift::choosekernel(), want) << "KSHIFT_KERNEL=" << (value ? value : "(unset)");
     }
     if (saved)
         setenv("KSHIFT_KERNEL", keep.c_str(), 1);
     else
         unsetenv("KSHIFT_KERNEL");
-    kshift::activekernel = &scalarkernel;
 }

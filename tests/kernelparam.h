@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "codeccase.h"
+#include "codecrun.h"
 #include "kernel.h"
 
 namespace kshift {
@@ -24,10 +26,24 @@ inline std::vector<const kshift::kernel*> allkernels() {
     return v;
 }
 
+// The codec runs of a test body use the suite's kernel set.
 class perkernel : public testing::TestWithParam<const kshift::kernel*> {
   protected:
-    void SetUp() override { kshift::activekernel = GetParam(); }
-    void TearDown() override { kshift::activekernel = &kshift::scalarkernel; }
+    std::string codecrun(bool decode, const std::string& input,
+                         const std::vector<std::size_t>& pieces = {}) const {
+        return kshifttest::codecrun(decode, input, pieces, GetParam());
+    }
+    std::string encode(const std::string& input,
+                       const std::vector<std::size_t>& pieces = {}) const {
+        return codecrun(false, input, pieces);
+    }
+    std::string decode(const std::string& input,
+                       const std::vector<std::size_t>& pieces = {}) const {
+        return codecrun(true, input, pieces);
+    }
+    template <std::size_t N> void checkcases(bool decode, const codeccase (&cases)[N]) const {
+        kshifttest::checkcases(decode, cases, GetParam());
+    }
 };
 
 inline std::string kernelname(const testing::TestParamInfo<const kshift::kernel*>& info) {

@@ -1,14 +1,15 @@
-// outroom() is the room the driver leaves in outbuf before each step of the
-// codec: no step may write more, or it would run into the next segment.
+// room() is what the caller leaves free before each step of the codec: no
+// step may write more, or it would run into the next segment of the
+// driver's output. The driver asks for a full block's room, at most OUTSIZE.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
+#include <vector>
 
-#include "codecrun.h"
-#include "convert.h"
+#include "codec.h"
 #include "kernelparam.h"
+#include "sizes.h"
 
 namespace {
 
@@ -50,22 +51,21 @@ class OutRoom : public kshifttest::perkernel {};
 
 TEST_P(OutRoom, BoundsWhatEachStepWrites) {
     for (const roomcase& c : roomcases) {
-        for (std::size_t piece : {kshift::LINESIZE, kshift::LINESIZE - 1, std::size_t{7777}}) {
+        // Beyond the driver's reads too: a caller may hand over any size.
+        for (std::size_t piece : {kshift::LINESIZE, kshift::LINESIZE - 1, std::size_t{7777},
+                                  3 * kshift::LINESIZE + 5}) {
             SCOPED_TRACE(std::string(c.name) + ", reads of " + std::to_string(piece));
-            kshift::isdecode = c.decode;
-            kshift::resetconvert();
-            kshift::outbuf = kshifttest::outarea();
+            kshift::codec codec(c.decode, GetParam());
+            const auto* in = reinterpret_cast<const unsigned char*>(c.input.data());
             for (std::size_t at = 0; at < c.input.size(); at += piece) {
-                kshift::linelen = std::min(piece, c.input.size() - at);
-                std::memcpy(kshift::line, c.input.data() + at, kshift::linelen);
-                std::size_t room = kshift::outroom();
-                ASSERT_LE(room, kshift::OUTSIZE);
-                kshift::convert();
-                ASSERT_LE(kshift::outlen, room) << "block at " << at;
+                std::size_t n = std::min(piece, c.input.size() - at);
+                ASSERT_LE(codec.room(kshift::LINESIZE), kshift::OUTSIZE);
+                // Exactly the room, so that a write past it meets the sanitizer.
+                std::vector<unsigned char> out(codec.room(n));
+                ASSERT_LE(codec.convert(in + at, n, out.data()), out.size()) << "block at " << at;
             }
-            std::size_t room = kshift::outroom();
-            kshift::endconvert();
-            ASSERT_LE(kshift::outlen, room) << "end of the input";
+            std::vector<unsigned char> out(codec.room(0));
+            ASSERT_LE(codec.finish(out.data()), out.size()) << "end of the input";
         }
     }
 }

@@ -5,10 +5,9 @@
 #include <random>
 
 #include "codecrun.h"
-#include "convert.h"
 #include "kernelparam.h"
+#include "sizes.h"
 
-using kshifttest::codecrun;
 using kshifttest::hex;
 
 namespace {
@@ -76,8 +75,8 @@ TEST_P(Streaming, RoundTrip) {
     std::mt19937 rng(5601);
     for (int round = 0; round < 400; round++) {
         std::string in = randomtext(rng, rng() % 3000, false);
-        std::string coded = kshifttest::encode(in, randompieces(rng));
-        ASSERT_EQ(hex(kshifttest::decode(coded, randompieces(rng))), hex(in)) << "round " << round;
+        std::string coded = encode(in, randompieces(rng));
+        ASSERT_EQ(hex(decode(coded, randompieces(rng))), hex(in)) << "round " << round;
     }
 }
 
@@ -94,7 +93,7 @@ TEST_P(Streaming, EncodedKoreanIsSevenBit) {
         }
         if (rng() % 50 == 0) in += '\n';
     }
-    for (unsigned char c : kshifttest::encode(in, {777})) ASSERT_LT(c, 0x80);
+    for (unsigned char c : encode(in, {777})) ASSERT_LT(c, 0x80);
 }
 
 KSHIFT_PER_KERNEL(Streaming);

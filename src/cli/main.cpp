@@ -4,9 +4,9 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "choosekernel.h"
 #include "convert.h"
 #include "getoption.h"
-#include "kernel.h"
 #include "openfile.h"
 #include "outfile.h"
 #include "pipe.h"
@@ -23,11 +23,10 @@ bool wrote;
 
 // Runs one step of the codec straight into the output's free space and
 // writes what it made.
-void step(int (*codec)()) {
-    kshift::outbuf = kshift::outspace(kshift::outroom());
-    codec();
-    if (!kshift::putblock(kshift::outlen)) kshift::fail("File %s write error !\n", outname);
-    if (kshift::outlen > 0) wrote = true;
+void step(std::size_t (*codecstep)(unsigned char*)) {
+    std::size_t n = codecstep(kshift::outspace(kshift::convertroom()));
+    if (!kshift::putblock(n)) kshift::fail("File %s write error !\n", outname);
+    if (n > 0) wrote = true;
 }
 
 // Everything converted reaches the output before the run may end.
@@ -92,8 +91,7 @@ int main(int argc, char* argv[]) {
     // A file size limit is a write error to report, not a silent death.
     std::signal(SIGXFSZ, SIG_IGN);
     kshift::isdecode = 0;
-    kshift::resetconvert();
-    kshift::choosekernel();
+    const kshift::kernel* kernels = kshift::choosekernel();
 
     const char* p = std::strrchr(argv[0], '/');
     p = p ? p + 1 : argv[0];
@@ -107,6 +105,7 @@ int main(int argc, char* argv[]) {
     // `kshift *.euckr > all` would convert the first file into the second.
     if (argc - kshift::optind > 2) kshift::usage(STDERR_FILENO, p, -1);
 
+    kshift::startconvert(kernels);
     int n = openoperands(argc, argv);
     convertall();
     if (n >= 1) close(kshift::in);

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <immintrin.h>
 
-#include "convert.h"
+#include "bytes.h"
 #include "kernel.h"
 #include "x86shuffles.h"
 

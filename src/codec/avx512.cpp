@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <immintrin.h>
 
-#include "convert.h"
+#include "bytes.h"
 #include "kernel.h"
 
 #define AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi2,popcnt")))

@@ -1,33 +1,40 @@
 // Run-time choice of the block kernels.
-#include <cstdlib>
+#include <array>
 #include <cstring>
 
 #include "kernel.h"
 
 namespace kshift {
 
-const kernel* activekernel = &scalarkernel;
+namespace {
+
+using kernellist = std::array<const kernel*, 5>;
+
+// Slowest first, so the last entry is the one to run by default.
+kernellist probe() {
+    kernellist list = {&scalarkernel};
+    int n = 1;
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("ssse3")) list[n++] = &ssse3kernel;
+    if (__builtin_cpu_supports("avx2")) list[n++] = &avx2kernel;
+    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi2") &&
+        __builtin_cpu_supports("bmi2"))
+        list[n++] = &avx512kernel;
+#elif defined(__aarch64__)
+    list[n++] = &neonkernel;
+#endif
+    list[n] = nullptr;
+    return list;
+}
+
+} // namespace
 
 const kernel* const* usablekernels() {
-    // Slowest first, so the last entry is the one to run by default.
-    static const kernel* list[5] = {&scalarkernel};
-    static bool filled = false;
-    if (!filled) {
-        int n = 1;
-#if defined(__x86_64__)
-        __builtin_cpu_init();
-        if (__builtin_cpu_supports("ssse3")) list[n++] = &ssse3kernel;
-        if (__builtin_cpu_supports("avx2")) list[n++] = &avx2kernel;
-        if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi2") &&
-            __builtin_cpu_supports("bmi2"))
-            list[n++] = &avx512kernel;
-#elif defined(__aarch64__)
-        list[n++] = &neonkernel;
-#endif
-        list[n] = nullptr;
-        filled = true;
-    }
-    return list;
+    // The CPU does not change under the process: probed once, by whichever
+    // thread comes first, and constant from then on.
+    static const kernellist list = probe();
+    return list.data();
 }
 
 const kernel* pickkernel(const kernel* const* usable, const char* want) {
@@ -39,8 +46,8 @@ const kernel* pickkernel(const kernel* const* usable, const char* want) {
     return fastest;
 }
 
-void choosekernel() {
-    activekernel = pickkernel(usablekernels(), std::getenv("KSHIFT_KERNEL"));
+const kernel* fastestkernel() {
+    return pickkernel(usablekernels(), nullptr);
 }
 
 } // namespace kshift

@@ -35,9 +35,6 @@ extern const kernel avx512kernel; // needs AVX-512 BW and VBMI2, BMI2
 extern const kernel neonkernel; // NEON is part of every aarch64 CPU
 #endif
 
-// The set the codec runs with: the scalar set until choosekernel() runs.
-extern const kernel* activekernel;
-
 // Every set this CPU can run, the scalar set first, ending with nullptr.
 const kernel* const* usablekernels();
 
@@ -46,11 +43,7 @@ const kernel* const* usablekernels();
 // program does not know, must not cost the fast path. Null wants the fastest.
 const kernel* pickkernel(const kernel* const* usable, const char* want);
 
-// Sets activekernel to the set KSHIFT_KERNEL names, as pickkernel() reads it.
-void choosekernel();
-
-inline bool iskorean(unsigned char b) {
-    return b > 0xA0 && b < 0xFF;
-}
+// The fastest set this CPU can run.
+const kernel* fastestkernel();
 
 } // namespace kshift

@@ -10,7 +10,7 @@
 #include <arm_neon.h>
 #include <cstdint>
 
-#include "convert.h"
+#include "bytes.h"
 #include "kernel.h"
 #include "shuffles.h"
 

@@ -1,6 +1,6 @@
 // The reference kernels: plain byte loops. Every faster kernel is tested
 // against these, and they finish whatever a faster kernel leaves over.
-#include "convert.h"
+#include "bytes.h"
 #include "kernel.h"
 
 namespace kshift {
@@ -33,14 +33,7 @@ static std::size_t decodescalar(const unsigned char* src, std::size_t n, unsigne
     for (; i < n; i++) {
         unsigned char b = src[i];
         if (b == ESC) break;
-        if (b == SO || b == SI) {
-            m = b == SO;
-            continue;
-        }
-        if (b == LF) m = 0;
-        // Only graphic bytes shift; controls, space, DEL and high bytes stay.
-        if (m && b >= 0x21 && b <= 0x7E) b |= 0x80;
-        *d++ = b;
+        if (decodebyte(b, m)) *d++ = b;
     }
     *mode = m;
     *produced = static_cast<std::size_t>(d - dst);

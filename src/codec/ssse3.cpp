@@ -6,7 +6,7 @@
 
 #include <immintrin.h>
 
-#include "convert.h"
+#include "bytes.h"
 #include "kernel.h"
 #include "x86shuffles.h"
 

@@ -1,0 +1,37 @@
+#include "convert.h"
+
+#include <optional>
+
+#include "codec.h"
+
+namespace kshift {
+
+unsigned char line[LINESIZE];
+std::size_t linelen;
+int isdecode;
+
+namespace {
+
+std::optional<codec> run;
+
+} // namespace
+
+void startconvert(const kernel* k) {
+    run.emplace(isdecode != 0, k);
+}
+
+std::size_t convert(unsigned char* out) {
+    return run->convert(line, linelen, out);
+}
+
+std::size_t endconvert(unsigned char* out) {
+    return run->finish(out);
+}
+
+// As for a full block either way, so the output's segments fill the same
+// whatever the reads deliver.
+std::size_t convertroom() {
+    return run->room(LINESIZE);
+}
+
+} // namespace kshift

@@ -1,0 +1,29 @@
+// The driver's side of the codec. The driver reads a block into `line`,
+// sets `linelen` and calls `convert`, which leaves the converted block in
+// the output; `isdecode`, set before startconvert(), chooses the direction.
+#pragma once
+
+#include <cstddef>
+
+#include "kernel.h"
+#include "sizes.h"
+
+namespace kshift {
+
+extern unsigned char line[LINESIZE];
+extern std::size_t linelen;
+extern int isdecode; // 0 encodes, 1 decodes
+
+// Makes the one codec of the run, for isdecode, running kernel set k.
+void startconvert(const kernel* k);
+
+// Converts line[0..linelen) into out; returns the bytes written.
+std::size_t convert(unsigned char* out);
+
+// Ends the input: out receives what was held back and the closing SI.
+std::size_t endconvert(unsigned char* out);
+
+// The room out needs for either step: at most OUTSIZE.
+std::size_t convertroom();
+
+} // namespace kshift
