@@ -25,11 +25,12 @@ void planoutput(int in, bool decode);
 // against a build without the thread, encoding and decoding: on ext4 runs
 // with it took 1.15 times as long at 8 MiB, 0.96 at 16, 0.78 at 32 MiB; on
 // tmpfs, where the writes cost more and the thread's copies from the
-// driver's segments show, 1.15 at 8 and 16 MiB, 1.05 at 32, 0.95 at 64.
-// A file system that cannot be told is taken for the slower case.
+// driver's segments show, 1.15 at 8 and 16 MiB, 1.05 at 32, 1.03 at 40
+// and 42, 0.90 at 48, 0.92 at 56 and 0.89 at 64 MiB. A file system that
+// cannot be told is taken for the slower case.
 inline constexpr std::size_t WRITERAFTER = 4 << 20;
 inline constexpr std::size_t WRITERLEFTDISK = 16 << 20;
-inline constexpr std::size_t WRITERLEFT = 60 << 20;
+inline constexpr std::size_t WRITERLEFT = 44 << 20;
 
 // The least input that starts the thread, file to file on a disk file
 // system with two CPUs.
