@@ -1,8 +1,7 @@
 // Which runs may hand writing to a thread (a regular file read into a
 // regular file, with two CPUs; a pipe or a device on either side keeps the
 // output going out block by block), and how much input must be left, once
-// WRITERAFTER bytes are converted, for the thread to start: more where the
-// file system is not a disk one.
+// WRITERAFTER bytes are converted, for the thread to start.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -45,21 +44,18 @@ TEST(WriterPossible, OnlyFileToFile) {
 }
 
 TEST(WriterWanted, OnlyWithEnoughInputLeft) {
-    using kshift::fskind;
-    const std::uint64_t disk = kshift::WRITERLEFTDISK, other = kshift::WRITERLEFT;
+    const std::uint64_t left = kshift::WRITERLEFT;
     struct {
-        fskind kind;
         std::uint64_t left;
         bool wanted;
     } cases[] = {
-        {fskind::disk, disk, true},          {fskind::disk, disk - 1, false},
-        {fskind::memory, other, true},       {fskind::memory, other - 1, false},
-        {fskind::memory, disk, false},       {fskind::unknown, other, true},
-        {fskind::unknown, other - 1, false}, {fskind::disk, 0, false},
+        {left, true},
+        {left - 1, false},
+        {std::uint64_t{1} << 40, true},
+        {0, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(kshift::writerwanted(c.kind, c.left), c.wanted)
-            << static_cast<int>(c.kind) << ", " << c.left << " bytes left";
+        EXPECT_EQ(kshift::writerwanted(c.left), c.wanted) << c.left << " bytes left";
 }
 
 } // namespace

@@ -59,7 +59,6 @@ int source = -1;
 off_t sourcesize;
 bool undecided;
 std::uint64_t converted; // output bytes made before the decision
-fskind outkind;
 std::uint64_t expected;
 
 unsigned char* segment(unsigned s) {
@@ -200,8 +199,7 @@ void decide() {
     off_t at = lseek(source, 0, SEEK_CUR);
     if (at >= 0 && at < static_cast<off_t>(WRITERAFTER)) return;
     undecided = false;
-    if (at >= 0 && at <= sourcesize &&
-        writerwanted(outkind, static_cast<std::uint64_t>(sourcesize - at)))
+    if (at >= 0 && at <= sourcesize && writerwanted(static_cast<std::uint64_t>(sourcesize - at)))
         startwriter();
 }
 
@@ -229,8 +227,8 @@ bool writerpossible(int in, int out) {
 #endif
 }
 
-bool writerwanted(fskind kind, std::uint64_t left) {
-    return left >= (kind == fskind::disk ? WRITERLEFTDISK : WRITERLEFT);
+bool writerwanted(std::uint64_t left) {
+    return left >= WRITERLEFT;
 }
 
 void planoutput(int in, bool decode) {
@@ -241,7 +239,6 @@ void planoutput(int in, bool decode) {
     source = in;
     sourcesize = st.st_size;
     undecided = true;
-    outkind = fsof(target).kind;
 }
 
 unsigned char* outspace(std::size_t room) {

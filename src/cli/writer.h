@@ -7,8 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fskind.h"
-
 namespace kshift {
 
 // Output goes to fd from area, which holds 2 * size bytes.
@@ -20,21 +18,19 @@ void planoutput(int in, bool decode);
 
 // The thread is only considered once WRITERAFTER bytes of input have been
 // converted without it, so a small file never pays for starting it, and
-// only if enough input is left for the overlap to repay the start and the
-// hand-overs, which depends on the output's file system. Measured on prose
-// against a build without the thread, encoding and decoding: on ext4 runs
-// with it took 1.15 times as long at 8 MiB, 0.96 at 16, 0.78 at 32 MiB; on
-// tmpfs, where the writes cost more and the thread's copies from the
-// driver's segments show, 1.15 at 8 and 16 MiB, 1.05 at 32, 1.03 at 40
-// and 42, 0.90 at 48, 0.92 at 56 and 0.89 at 64 MiB. A file system that
-// cannot be told is taken for the slower case.
+// only if WRITERLEFT bytes of input are left for the overlap to repay the
+// start and the hand-overs. Measured on prose against a build without the
+// thread, with the two threads held on different CPUs, encoding and
+// decoding: on ext4 runs with it took 1.40 and 1.73 times as long at
+// 8 MiB, 1.32 and 1.09 at 16, 0.99 and 0.96 at 24, 0.99 and 0.90 at 28,
+// 0.88 and 0.84 at 32 MiB; on tmpfs 1.16 and 1.22 at 8 MiB, 1.05 and 1.03
+// at 16, 1.02 and 0.93 at 24, 0.94 and 0.93 at 28, 0.93 and 0.87 at 32 MiB.
+// Left free to share a CPU, tmpfs needed 48 MiB: now one bound fits both.
 inline constexpr std::size_t WRITERAFTER = 4 << 20;
-inline constexpr std::size_t WRITERLEFTDISK = 16 << 20;
-inline constexpr std::size_t WRITERLEFT = 44 << 20;
+inline constexpr std::size_t WRITERLEFT = 24 << 20;
 
-// The least input that starts the thread, file to file on a disk file
-// system with two CPUs.
-inline constexpr std::size_t WRITERFROM = WRITERAFTER + WRITERLEFTDISK;
+// The least input that starts the thread, file to file with two CPUs.
+inline constexpr std::size_t WRITERFROM = WRITERAFTER + WRITERLEFT;
 
 // Whether writing from in to out may go to a thread at all: only a file
 // read into a file gains, as its reads never wait (a pipe or terminal gets
@@ -43,8 +39,8 @@ inline constexpr std::size_t WRITERFROM = WRITERAFTER + WRITERLEFTDISK;
 bool writerpossible(int in, int out);
 
 // Whether the thread is worth starting with left bytes of input still to
-// come, WRITERAFTER bytes into the run, for an output on kind.
-bool writerwanted(fskind kind, std::uint64_t left);
+// come, WRITERAFTER bytes into the run.
+bool writerwanted(std::uint64_t left);
 
 // Where the next block goes: room bytes, at most size, are free there.
 unsigned char* outspace(std::size_t room);
