@@ -20,14 +20,15 @@ void planoutput(int in, bool decode);
 // converted without it, so a small file never pays for starting it, and
 // only if WRITERLEFT bytes of input are left for the overlap to repay the
 // start and the hand-overs. Measured on prose against a build without the
-// thread, with the two threads held on different CPUs, encoding and
-// decoding: on ext4 runs with it took 1.40 and 1.73 times as long at
-// 8 MiB, 1.32 and 1.09 at 16, 0.99 and 0.96 at 24, 0.99 and 0.90 at 28,
-// 0.88 and 0.84 at 32 MiB; on tmpfs 1.16 and 1.22 at 8 MiB, 1.05 and 1.03
-// at 16, 1.02 and 0.93 at 24, 0.94 and 0.93 at 28, 0.93 and 0.87 at 32 MiB.
-// Left free to share a CPU, tmpfs needed 48 MiB: now one bound fits both.
+// thread, with the two threads held on different CPUs and the thread let
+// start at 4 MiB whatever was left, encoding and decoding: on ext4 runs
+// with it took 1.11 and 1.14 times as long at 8 MiB, 1.05 and 1.02 at 12,
+// 0.98 and 0.95 at 14, 0.95 and 0.94 at 16, 0.86 and 0.87 at 24 MiB; on
+// tmpfs 1.06 and 1.06 at 8 MiB, 0.99 and 1.00 at 12, 0.99 and 0.96 at 14,
+// 0.96 and 0.95 at 16, 0.92 and 0.89 at 24 MiB. Left free to share a CPU,
+// tmpfs needed 48 MiB: now one bound fits both.
 inline constexpr std::size_t WRITERAFTER = 4 << 20;
-inline constexpr std::size_t WRITERLEFT = 24 << 20;
+inline constexpr std::size_t WRITERLEFT = 12 << 20;
 
 // The least input that starts the thread, file to file with two CPUs.
 inline constexpr std::size_t WRITERFROM = WRITERAFTER + WRITERLEFT;
