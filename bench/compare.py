@@ -107,16 +107,25 @@ def run_pipe(argv, src):
     return t, ru.ru_maxrss, os.waitstatus_to_exitcode(status)
 
 
+def has_time():
+    return os.access("/usr/bin/time", os.X_OK)
+
+
 def peak_rss_kib(argv, src, dst):
     """Peak resident set size as /usr/bin/time -v reports it, file to file
-    through the standard streams."""
-    if not os.path.exists("/usr/bin/time"):
-        return run_file(argv, src, dst, True)[1]
+    through the standard streams; None without /usr/bin/time (what this
+    script's own children reach is no measure of one tool)."""
+    if not has_time():
+        return None
     with open(src, "rb") as fin, open(dst, "wb") as fout:
         r = subprocess.run(["/usr/bin/time", "-v"] + argv, stdin=fin, stdout=fout,
                            stderr=subprocess.PIPE, text=True)
     m = re.search(r"Maximum resident set size \(kbytes\): (\d+)", r.stderr)
     return int(m.group(1)) if m else float("nan")
+
+
+def mib(kib):
+    return "n/a" if kib is None else "%.1f" % (kib / 1024)
 
 
 def tools(kshift, decode, extra):
@@ -224,6 +233,8 @@ def main():
     paths, origin = build_corpora(args.dir, args.size << 20, kshift)
     paths = {n: p for n, p in paths.items() if n in args.corpus.split(",")}
 
+    if not has_time():
+        log("/usr/bin/time is missing: memory is shown as n/a (the package time measures it)")
     kernel = os.environ.get("KSHIFT_KERNEL", "the fastest this CPU runs")
     print("# %d MiB corpora from %s, median of %d alternating runs, kernel %s"
           % (args.size, origin, args.runs, kernel))
@@ -244,32 +255,35 @@ def main():
         for decode in (False, True):
             src = encoded if decode else plain
             toolset = tools(kshift, decode, extra)
-            rss = {n: peak_rss_kib(toolset[n], src, dst) / 1024 for n in ("kshift", "iconv")}
+            rss = {n: mib(peak_rss_kib(toolset[n], src, dst)) for n in ("kshift", "iconv")}
             for pipe in (False, True):
                 med, bad = measure(toolset, src, dst, args.runs, pipe)
                 mark = lambda n: "%.3f%s" % (med[n], "!" if n in bad else "")
                 row = [name, "decode" if decode else "encode", "pipe" if pipe else "file",
                        mark("kshift")] + [mark(n) for n in extra] + [
                     mark("iconv"), mark("cat"), "%.1fx" % (med["iconv"] / med["kshift"]),
-                    "%.2f" % (med["kshift"] / med["cat"]), "%.1f" % rss["kshift"],
-                    "%.1f" % rss["iconv"]]
+                    "%.2f" % (med["kshift"] / med["cat"]), rss["kshift"], rss["iconv"]]
                 print("| " + " | ".join(row) + " |", flush=True)
     print()
     first = next(iter(paths.values()))[0]
     small = os.path.join(args.dir, "small.euc")
     with open(first, "rb") as f, open(small, "wb") as g:
         g.write(grow(f.read(2 << 20), 1 << 20))
-    print("kshift peak memory, file to file: %.1f MiB for 1 MiB, %.1f MiB for %d MiB"
-          % (peak_rss_kib([kshift], small, dst) / 1024, peak_rss_kib([kshift], first, dst) / 1024,
-             args.size), end="")
-    if args.stream and os.path.exists("/usr/bin/time"):
+    def peak(path):
+        kib = peak_rss_kib([kshift], path, dst)
+        return "n/a" if kib is None else mib(kib) + " MiB"
+    print("kshift peak memory, file to file: %s for 1 MiB, %s for %d MiB"
+          % (peak(small), peak(first), args.size), end="")
+    if args.stream and has_time():
         n, kib = stream_rss(kshift, first, args.stream)
         print("; %.1f MiB for %.1f GiB through a pipe" % (kib / 1024, n / (1 << 30)))
     else:
         print()
     if os.path.exists(dst):
         os.unlink(dst)
-    print("('!' marks a tool that exited with an error)")
+    print("('!' marks a tool that exited with an error%s)"
+          % ("" if has_time() else
+             "; memory n/a: /usr/bin/time, package time, measures it"))
 
 
 if __name__ == "__main__":

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "capi_bench.h"
 #include "codec.h"
 #include "kernel.h"
 #include "sizes.h"
@@ -139,6 +140,7 @@ int main(int argc, char** argv) {
          {std::pair{"prose", sample("prose.euc.txt")}, std::pair{"html", sample("page.euc.html")},
           std::pair{"dense", densehangul()}, std::pair{"ascii", asciitext()}})
         corpora.push_back({name, plain, scalarencoded(plain), encodedfile(plain)});
+    for (const corpus& c : corpora) kshiftbench::registercapi(c.name, &c.plain, &c.document);
 
     for (const kshift::kernel* const* k = kshift::usablekernels(); *k != nullptr; k++) {
         std::string kn = (*k)->name;

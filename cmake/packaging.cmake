@@ -1,14 +1,21 @@
 # The manual page, the documents, and a Debian package built by
 # `cpack -G DEB`.
 
-# Installed compressed, as Debian expects; man reads it either way.
-find_program(GZIP gzip REQUIRED)
-set(KSHIFT_MANPAGE ${CMAKE_CURRENT_BINARY_DIR}/kshift.1.gz)
-add_custom_command(OUTPUT ${KSHIFT_MANPAGE}
-                   COMMAND ${GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/docs/kshift.1 > ${KSHIFT_MANPAGE}
-                   DEPENDS ${PROJECT_SOURCE_DIR}/docs/kshift.1
-                   VERBATIM)
-add_custom_target(manpage ALL DEPENDS ${KSHIFT_MANPAGE})
+# Installed compressed, as Debian expects, where gzip is at hand; man reads
+# the page either way, so the build needs no more than the compiler.
+find_program(GZIP gzip)
+if(GZIP)
+  set(KSHIFT_MANPAGE ${CMAKE_CURRENT_BINARY_DIR}/kshift.1.gz)
+  add_custom_command(OUTPUT ${KSHIFT_MANPAGE}
+                     COMMAND ${GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/docs/kshift.1 > ${KSHIFT_MANPAGE}
+                     DEPENDS ${PROJECT_SOURCE_DIR}/docs/kshift.1
+                     VERBATIM)
+  add_custom_target(manpage ALL DEPENDS ${KSHIFT_MANPAGE})
+else()
+  message(STATUS "gzip not found: the manual page is installed uncompressed, and the Debian "
+                 "package cannot be built (install gzip)")
+  set(KSHIFT_MANPAGE ${PROJECT_SOURCE_DIR}/docs/kshift.1)
+endif()
 install(FILES ${KSHIFT_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # Debian keeps a package's licence as share/doc/NAME/copyright.
@@ -22,12 +29,14 @@ set(KSHIFT_MAINTAINER "kshift developers <kshift@example.org>"
 # the project's.
 set(KSHIFT_CHANGELOG ${CMAKE_CURRENT_BINARY_DIR}/changelog)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/changelog.in ${KSHIFT_CHANGELOG} @ONLY)
-add_custom_command(OUTPUT ${KSHIFT_CHANGELOG}.gz
-                   COMMAND ${GZIP} -9 -n -c ${KSHIFT_CHANGELOG} > ${KSHIFT_CHANGELOG}.gz
-                   DEPENDS ${KSHIFT_CHANGELOG}
-                   VERBATIM)
-add_custom_target(debchangelog ALL DEPENDS ${KSHIFT_CHANGELOG}.gz)
-install(FILES ${KSHIFT_CHANGELOG}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(GZIP)
+  add_custom_command(OUTPUT ${KSHIFT_CHANGELOG}.gz
+                     COMMAND ${GZIP} -9 -n -c ${KSHIFT_CHANGELOG} > ${KSHIFT_CHANGELOG}.gz
+                     DEPENDS ${KSHIFT_CHANGELOG}
+                     VERBATIM)
+  add_custom_target(debchangelog ALL DEPENDS ${KSHIFT_CHANGELOG}.gz)
+  install(FILES ${KSHIFT_CHANGELOG}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
 
 set(CPACK_PACKAGE_NAME kshift)
 set(CPACK_PACKAGE_VENDOR "kshift developers")
@@ -39,14 +48,16 @@ set(CPACK_PACKAGE_DESCRIPTION
 KS C 5601 (EUC-KR) and 7-bit ISO-2022-KR, the form used in mail (RFC 1557),
 both ways. It is byte-exact, streams in constant memory and rejects no
 input.")
+# The program, the shared library and its development files in a package each.
+include(${PROJECT_SOURCE_DIR}/cmake/librarypackage.cmake)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
-find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(DPKG_SHLIBDEPS)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6")
-endif()
+# The package's Depends: comes from what the binary links against, never
+# from a guess: cpack stops, naming what to install, where it cannot be had.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/cpackcheck.cmake.in
+               ${CMAKE_CURRENT_BINARY_DIR}/cpackcheck.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/cpackcheck.cmake)
 include(CPack)

@@ -299,7 +299,7 @@ class TracedTest : public FaultTest {
 };
 
 TEST_F(TracedTest, InjectedErrorIsReportedOnceAndEndsTheRun) {
-    if (!cantrace()) GTEST_SKIP() << "strace is missing or may not trace here";
+    if (!cantrace()) GTEST_SKIP() << "strace is missing (package strace) or may not trace here";
     const std::string text = koreantext(5 * kshift::LINESIZE + 1000);
     const std::string iso = encode(text);
     // The third read fails after two whole buffers.
@@ -401,7 +401,7 @@ TEST_F(TracedTest, FirstReadErrorLeavesTheOutputAsItWas) {
 // A descriptor that says "try again" is waited for, and the run goes on
 // as if nothing had happened.
 TEST_F(TracedTest, InjectedWouldBlockIsWaitedFor) {
-    if (!cantrace()) GTEST_SKIP() << "strace is missing or may not trace here";
+    if (!cantrace()) GTEST_SKIP() << "strace is missing (package strace) or may not trace here";
     const std::string text = koreantext(5 * kshift::LINESIZE + 1000);
     const std::string iso = encode(text);
     // Long enough for the writer thread, whose writes are counted apart.

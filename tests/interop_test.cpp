@@ -32,6 +32,7 @@ struct tablediff {
 
 struct peer {
     std::string name;
+    std::string package; // Debian's package of its program
     std::string fromiso; // ISO-2022-KR on standard input, UTF-8 out
     std::string toiso;   // UTF-8 in, ISO-2022-KR out
     std::string fromeuc; // EUC-KR in, UTF-8 out
@@ -55,6 +56,7 @@ std::string python(const char* from, const char* to) {
 const std::vector<peer>& peers() {
     static const std::vector<peer> list = {
         {"iconv",
+         "libc-bin",
          "iconv -f ISO-2022-KR -t UTF-8",
          "iconv -f UTF-8 -t ISO-2022-KR",
          "iconv -f EUC-KR -t UTF-8",
@@ -64,6 +66,7 @@ const std::vector<peer>& peers() {
          true},
         // ICU's ISO-2022-KR and EUC-KR tables disagree on six characters.
         {"uconv",
+         "icu-devtools",
          "uconv --callback stop -f ISO-2022-KR -t UTF-8",
          "uconv --callback stop -f UTF-8 -t ISO-2022-KR",
          "uconv --callback stop -f EUC-KR -t UTF-8",
@@ -77,6 +80,7 @@ const std::vector<peer>& peers() {
          false,
          true},
         {"python",
+         "python3",
          python("iso2022_kr", "utf-8"),
          python("utf-8", "iso2022_kr"),
          python("euc_kr", "utf-8"),
@@ -161,6 +165,11 @@ std::string withdesignatorline(const std::string& x) {
 class Interop : public testing::TestWithParam<peer> {
   protected:
     void SetUp() override {
+        // The program is the first word of its command.
+        const std::string& toiso = GetParam().toiso;
+        std::string program = toiso.substr(0, toiso.find(' '));
+        if (runshell("command -v " + program, "").status != 0)
+            GTEST_SKIP() << program << " is not installed (package " << GetParam().package << ")";
         result probe = runshell(GetParam().toiso, "a\n");
         if (probe.status != 0 || probe.out.empty())
             GTEST_SKIP() << GetParam().name << " cannot write ISO-2022-KR here";

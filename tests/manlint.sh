@@ -3,7 +3,7 @@
 # for a manual page. Exits 77 (skipped) without groff.
 page=$1
 if ! command -v groff >/dev/null 2>&1; then
-    echo "groff is not installed"
+    echo "groff is not installed (package groff-base)"
     exit 77
 fi
 status=0
