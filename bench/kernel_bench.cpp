@@ -103,15 +103,17 @@ void kernelfind(benchmark::State& state, const kshift::kernel* k, const bytes* i
 // where a read would have put it.
 void codec(benchmark::State& state, const kshift::kernel* k, const bytes* in, bool decode) {
     kshift::codec c(decode, k);
-    bytes line(kshift::LINESIZE), area(kshift::OUTSIZE);
+    static unsigned char linebuf[kshift::LINESIZE], areabuf[kshift::OUTSIZE];
+    unsigned char* line = linebuf;
+    unsigned char* area = areabuf;
     for (auto _ : state) {
         for (std::size_t at = 0; at < in->size(); at += kshift::LINESIZE) {
             std::size_t n = std::min(kshift::LINESIZE, in->size() - at);
-            std::copy_n(in->data() + at, n, line.data());
-            benchmark::DoNotOptimize(c.convert(line.data(), n, area.data()));
+            std::copy_n(in->data() + at, n, line);
+            benchmark::DoNotOptimize(c.convert(line, n, area));
             benchmark::DoNotOptimize(area[0]);
         }
-        benchmark::DoNotOptimize(c.finish(area.data()));
+        benchmark::DoNotOptimize(c.finish(area));
     }
     state.SetBytesProcessed(static_cast<long>(state.iterations() * in->size()));
 }

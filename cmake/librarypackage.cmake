@@ -3,18 +3,7 @@
 # (libkshift1), and what building against it takes (libkshift-dev).
 # Included by packaging.cmake ahead of CPack.
 
-# kshift(3), installed like kshift(1): compressed where gzip is at hand.
-if(GZIP)
-  set(KSHIFT_LIBPAGE ${CMAKE_CURRENT_BINARY_DIR}/kshift.3.gz)
-  add_custom_command(OUTPUT ${KSHIFT_LIBPAGE}
-                     COMMAND ${GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/docs/kshift.3 > ${KSHIFT_LIBPAGE}
-                     DEPENDS ${PROJECT_SOURCE_DIR}/docs/kshift.3
-                     VERBATIM)
-  add_custom_target(libmanpage ALL DEPENDS ${KSHIFT_LIBPAGE})
-else()
-  set(KSHIFT_LIBPAGE ${PROJECT_SOURCE_DIR}/docs/kshift.3)
-endif()
-install(FILES ${KSHIFT_LIBPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man3 COMPONENT development)
+kshift_manpage(kshift 3 libmanpage development)
 
 set(KSHIFT_PACKAGE_program kshift)
 set(KSHIFT_PACKAGE_library libkshift${KSHIFT_SOVERSION})

@@ -1,22 +1,31 @@
 # The manual page, the documents, and a Debian package built by
 # `cpack -G DEB`.
 
-# Installed compressed, as Debian expects, where gzip is at hand; man reads
-# the page either way, so the build needs no more than the compiler.
+# Manual pages are installed compressed, as Debian expects, where gzip is at
+# hand; man reads a page either way, so the build needs no more than the
+# compiler.
 find_program(GZIP gzip)
-if(GZIP)
-  set(KSHIFT_MANPAGE ${CMAKE_CURRENT_BINARY_DIR}/kshift.1.gz)
-  add_custom_command(OUTPUT ${KSHIFT_MANPAGE}
-                     COMMAND ${GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/docs/kshift.1 > ${KSHIFT_MANPAGE}
-                     DEPENDS ${PROJECT_SOURCE_DIR}/docs/kshift.1
-                     VERBATIM)
-  add_custom_target(manpage ALL DEPENDS ${KSHIFT_MANPAGE})
-else()
-  message(STATUS "gzip not found: the manual page is installed uncompressed, and the Debian "
+if(NOT GZIP)
+  message(STATUS "gzip not found: the manual pages are installed uncompressed, and the Debian "
                  "package cannot be built (install gzip)")
-  set(KSHIFT_MANPAGE ${PROJECT_SOURCE_DIR}/docs/kshift.1)
 endif()
-install(FILES ${KSHIFT_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# Installs docs/NAME.SECTION into manSECTION, in the given install component.
+function(kshift_manpage name section target component)
+  set(source ${PROJECT_SOURCE_DIR}/docs/${name}.${section})
+  set(page ${source})
+  if(GZIP)
+    set(page ${CMAKE_CURRENT_BINARY_DIR}/${name}.${section}.gz)
+    add_custom_command(OUTPUT ${page}
+                       COMMAND ${GZIP} -9 -n -c ${source} > ${page}
+                       DEPENDS ${source}
+                       VERBATIM)
+    add_custom_target(${target} ALL DEPENDS ${page})
+  endif()
+  install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section} COMPONENT ${component})
+endfunction()
+
+kshift_manpage(kshift 1 manpage program)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # Debian keeps a package's licence as share/doc/NAME/copyright.
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)

@@ -90,11 +90,23 @@ SSSE3 std::size_t decode(const unsigned char* src, std::size_t n, unsigned char*
     return i + used;
 }
 
+// Four vectors a round, one branch for 64 bytes: with a branch per vector
+// the loop's speed swung by a third with where the linker placed it. The
+// round that holds a Korean byte is searched again a vector at a time.
 SSSE3 std::size_t findkorean(const unsigned char* src, std::size_t n) {
+    const char lo = static_cast<char>(0xA1);
     std::size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        const __m128i* p = reinterpret_cast<const __m128i*>(src + i);
+        __m128i a =
+            _mm_or_si128(inrange(_mm_loadu_si128(p), lo), inrange(_mm_loadu_si128(p + 1), lo));
+        __m128i b =
+            _mm_or_si128(inrange(_mm_loadu_si128(p + 2), lo), inrange(_mm_loadu_si128(p + 3), lo));
+        if (_mm_movemask_epi8(_mm_or_si128(a, b))) break;
+    }
     for (; i + 16 <= n; i += 16) {
         __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        unsigned k = static_cast<unsigned>(_mm_movemask_epi8(inrange(b, static_cast<char>(0xA1))));
+        unsigned k = static_cast<unsigned>(_mm_movemask_epi8(inrange(b, lo)));
         if (k) return i + static_cast<unsigned>(__builtin_ctz(k));
     }
     return i + scalarkernel.findkorean(src + i, n - i);
