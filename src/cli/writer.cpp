@@ -102,10 +102,10 @@ bool writeout(const unsigned char* from, std::size_t n) {
 
 // Keeps the two threads on different CPUs: the driver stays on the one it
 // runs on when the thread starts, the thread takes the others it may use.
-// Left free, the scheduler now and then woke the thread on the driver's CPU
-// or moved the driver after it, and a run took turns on one CPU for a
-// while: on ext4, 64 MiB encodes took 14 to 21 ms from one run to the
-// next, 14 to 16 held apart. Where the CPUs cannot be set, both run free.
+// Left to the scheduler, the same run varied by half: on ext4, 64 MiB
+// encodes took 14 to 21 ms from one run to the next, 14 to 16 held apart,
+// and only holding the driver paid (keeping the thread off the driver's
+// CPU alone did not). Where the CPUs cannot be set, both run free.
 #if defined(KSHIFT_KEEP_APART)
 cpu_set_t writercpus;
 int drivercpu = -1;
