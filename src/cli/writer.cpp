@@ -4,10 +4,6 @@
 #include <climits>
 #include <cstring>
 #include <pthread.h>
-#if defined(KSHIFT_HAVE_SCHED_GETAFFINITY) && defined(__linux__)
-#include <sched.h>
-#define KSHIFT_KEEP_APART 1
-#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,49 +96,9 @@ bool writeout(const unsigned char* from, std::size_t n) {
     return !failed.load();
 }
 
-// Keeps the two threads on different CPUs: the driver stays on the one it
-// runs on when the thread starts, the thread takes the others it may use.
-// Left to the scheduler, the same run varied by half: on ext4, 64 MiB
-// encodes took 14 to 21 ms from one run to the next, 14 to 16 held apart,
-// and only holding the driver paid (keeping the thread off the driver's
-// CPU alone did not). Where the CPUs cannot be set, both run free.
-#if defined(KSHIFT_KEEP_APART)
-cpu_set_t writercpus;
-int drivercpu = -1;
-
-// Before the thread starts: which CPUs it takes.
-void planapart() {
-    drivercpu = sched_getcpu();
-    if (drivercpu < 0 || sched_getaffinity(0, sizeof writercpus, &writercpus) != 0 ||
-        !CPU_ISSET(drivercpu, &writercpus) || CPU_COUNT(&writercpus) < 2) {
-        drivercpu = -1;
-        return;
-    }
-    CPU_CLR(drivercpu, &writercpus);
-}
-
-void writerapart() {
-    if (drivercpu >= 0) sched_setaffinity(0, sizeof writercpus, &writercpus);
-}
-
-// Once the thread runs: the driver stays where it is.
-void driverapart() {
-    if (drivercpu < 0) return;
-    cpu_set_t driver;
-    CPU_ZERO(&driver);
-    CPU_SET(drivercpu, &driver);
-    sched_setaffinity(0, sizeof driver, &driver);
-}
-#else
-void planapart() {}
-void writerapart() {}
-void driverapart() {}
-#endif
-
 // After a failure the rest is passed over unwritten, so the driver never
 // waits for a segment in vain; it reports at its next call.
 void* writeloop(void*) {
-    writerapart();
     for (unsigned d = 0;; d++) {
         await(closed, closedwanted, d + 1);
         writeout(segment(d), length[d % SEGMENTS]);
@@ -184,11 +140,9 @@ bool startwriter() {
     pthread_attr_setstacksize(&attr, 256 * 1024);
     pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
     pthread_t thread;
-    planapart();
     threaded = pthread_create(&thread, &attr, writeloop, nullptr) == 0;
     pthread_attr_destroy(&attr);
     if (!threaded) return false;
-    driverapart();
     // What was left over from the last write starts the first segment.
     fill[0] = carry;
     return threaded;
