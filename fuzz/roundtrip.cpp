@@ -11,8 +11,11 @@
 #include "everyline.h"
 #include "fuzzcase.h"
 #include "kernel.h"
+#include "relay.h"
 
 namespace {
+
+using kshifttest::relay;
 
 // Moves SO, SI and ESC to other control bytes rather than dropping them, so
 // that the fuzzer's byte positions keep their meaning.
@@ -54,18 +57,6 @@ std::string lfonly(const std::string& x) {
             while (!out.empty() && out.back() == '\r') out.pop_back();
         out += c;
     }
-    return out;
-}
-
-// What a mail relay makes of text with LF line ends: every line ends with
-// CR LF, as sed 's/$/\r/' does.
-std::string relay(const std::string& x) {
-    std::string out;
-    for (char c : x) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    if (!x.empty() && x.back() != '\n') out += '\r';
     return out;
 }
 

@@ -16,9 +16,12 @@
 #include "everyline.h"
 #include "kernel.h"
 #include "kernelparam.h"
+#include "relay.h"
 #include "runbinary.h"
 
 namespace {
+
+using kshifttest::relay;
 
 using kshifttest::codeccase;
 using kshifttest::hex;
@@ -143,18 +146,6 @@ std::string datafile(const char* name) {
 // Empty lines first, in between and last, around two real documents.
 std::string document() {
     return "\n\n" + datafile("hangul.euckr") + "\n" + datafile("ksc5601.euckr") + "\n\n";
-}
-
-// What a relay does that ends every line with CR LF, as sed 's/$/\r/'
-// does to LF text.
-std::string relay(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    if (!text.empty() && text.back() != '\n') out += '\r';
-    return out;
 }
 
 // What a relay does that carries text with LF line ends.
