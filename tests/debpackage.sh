@@ -26,11 +26,11 @@ status=0
 # The library comes in packages of its own, named as Debian names them:
 # each holds its files and none that belongs elsewhere, has the project's
 # version and the licence, and the -dev package needs its very library.
-for spec in "libkshift1 /libkshift.so.1.0.0 kshift.h" \
+for want in "libkshift1 /libkshift.so.1.0.0 kshift.h" \
     "libkshift-dev /include/kshift.h libkshift.so.1.0.0" "libkshift-dev /libkshift.a -" \
     "libkshift-dev /pkgconfig/kshift.pc -" "libkshift-dev /cmake/kshift/kshiftConfig.cmake -" \
     "libkshift-dev /man3/kshift.3.gz -" "kshift /usr/bin/kshift libkshift"; do
-    set -- $spec
+    set -- $want
     deb=$(ls "$scratch/$1"_*.deb 2>/dev/null)
     files=$(dpkg-deb -c "$deb" 2>/dev/null)
     if ! echo "$files" | grep -q "$2\( \|$\)"; then
