@@ -20,13 +20,11 @@ void planoutput(int in, bool decode);
 // converted without it, so a small file never pays for starting it, and
 // only if WRITERLEFT bytes of input are left for the overlap to repay the
 // start and the hand-overs. Measured on prose against a build without the
-// thread, with the two threads held on different CPUs and the thread let
-// start at 4 MiB whatever was left, encoding and decoding: on ext4 runs
-// with it took 1.11 and 1.14 times as long at 8 MiB, 1.05 and 1.02 at 12,
-// 0.98 and 0.95 at 14, 0.95 and 0.94 at 16, 0.86 and 0.87 at 24 MiB; on
-// tmpfs 1.06 and 1.06 at 8 MiB, 0.99 and 1.00 at 12, 0.99 and 0.96 at 14,
-// 0.96 and 0.95 at 16, 0.92 and 0.89 at 24 MiB. Left free to share a CPU,
-// tmpfs needed 48 MiB: now one bound fits both.
+// thread, with the thread let start at 4 MiB whatever was left: runs with it
+// took 1.11 (ext4) and 1.06 (tmpfs) times as long at 8 MiB, about as long at
+// 12 and 14, 0.95 at 16 and 0.86 to 0.92 at 24 MiB. With the bound as it
+// is, 15 pairs of runs each, encoding and decoding: 0.97 to 1.03 at 16 MiB,
+// 0.93 to 1.06 at 24 and 0.89 to 0.90 at 48 MiB, on ext4 and tmpfs alike.
 inline constexpr std::size_t WRITERAFTER = 4 << 20;
 inline constexpr std::size_t WRITERLEFT = 12 << 20;
 
