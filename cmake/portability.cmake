@@ -68,9 +68,17 @@ if(NOT KSHIFT_POSIX_ONLY)
     #include <string.h>
     int main(int argc, char** argv) { return memrchr(argv[0], '/', 1) != nullptr && argc > 1; }
   ]] KSHIFT_HAVE_MEMRCHR)
-  if(KSHIFT_HAVE_MEMRCHR)
-    list(APPEND KSHIFT_CODEC_DEFINITIONS KSHIFT_HAVE_MEMRCHR)
-  endif()
+  # glibc 2.33 on, x86: the CPU features the C library found at its start,
+  # so the codec need not ask the CPU again. Elsewhere it asks with cpuid.
+  check_cxx_source_compiles([[
+    #include <sys/platform/x86.h>
+    int main() { return CPU_FEATURE_ACTIVE(AVX512_VBMI2) && CPU_FEATURE_ACTIVE(SSSE3); }
+  ]] KSHIFT_HAVE_X86_PLATFORM)
+  foreach(have KSHIFT_HAVE_MEMRCHR KSHIFT_HAVE_X86_PLATFORM)
+    if(${have})
+      list(APPEND KSHIFT_CODEC_DEFINITIONS ${have})
+    endif()
+  endforeach()
 endif()
 
 set(facilities ${KSHIFT_PLATFORM_DEFINITIONS} ${KSHIFT_CODEC_DEFINITIONS})

@@ -14,6 +14,7 @@
 #include "bytes.h"
 #include "choosekernel.h"
 #include "codecrun.h"
+#include "cpufeatures.h"
 #include "kernel.h"
 #include "kernelparam.h"
 
@@ -339,3 +340,33 @@ TEST(ChooseKernel, ReadsTheEnvironment) {
     else
         unsetenv("KSHIFT_KERNEL");
 }
+
+#if defined(__x86_64__)
+// The codec asks the C library or the CPU itself, with fewer questions than
+// the compiler's probe; the compiler's answer is the reference for both, and
+// for which sets the codec offers.
+TEST(ChooseKernel, OffersWhatTheCompilersProbeFinds) {
+    __builtin_cpu_init();
+    kshift::cpufeatures want = {
+        __builtin_cpu_supports("ssse3") != 0, __builtin_cpu_supports("avx2") != 0,
+        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+            __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2") &&
+            __builtin_cpu_supports("popcnt")};
+    kshift::cpufeatures fromlibc;
+    std::vector<std::pair<std::string, kshift::cpufeatures>> probes = {
+        {"cpuid", kshift::cpuidfeatures()}};
+    if (kshift::libcfeatures(&fromlibc)) probes.push_back({"C library", fromlibc});
+    for (const auto& [how, got] : probes) {
+        EXPECT_EQ(got.ssse3, want.ssse3) << how;
+        EXPECT_EQ(got.avx2, want.avx2) << how;
+        EXPECT_EQ(got.avx512, want.avx512) << how;
+    }
+    std::vector<std::string> offered;
+    for (const kernel* const* k = kshift::usablekernels(); *k != nullptr; k++)
+        offered.push_back((*k)->name);
+    const std::pair<const char*, bool> sets[] = {
+        {"ssse3", want.ssse3}, {"avx2", want.avx2}, {"avx512", want.avx512}};
+    for (auto [name, usable] : sets)
+        EXPECT_EQ(std::count(offered.begin(), offered.end(), name), usable ? 1 : 0) << name;
+}
+#endif

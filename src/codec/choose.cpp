@@ -2,6 +2,7 @@
 #include <array>
 #include <cstring>
 
+#include "cpufeatures.h"
 #include "kernel.h"
 
 namespace kshift {
@@ -15,12 +16,11 @@ kernellist probe() {
     kernellist list = {&scalarkernel};
     int n = 1;
 #if defined(__x86_64__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("ssse3")) list[n++] = &ssse3kernel;
-    if (__builtin_cpu_supports("avx2")) list[n++] = &avx2kernel;
-    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi2") &&
-        __builtin_cpu_supports("bmi2"))
-        list[n++] = &avx512kernel;
+    cpufeatures f;
+    if (!libcfeatures(&f)) f = cpuidfeatures();
+    if (f.ssse3) list[n++] = &ssse3kernel;
+    if (f.avx2) list[n++] = &avx2kernel;
+    if (f.avx512) list[n++] = &avx512kernel;
 #elif defined(__aarch64__)
     list[n++] = &neonkernel;
 #endif
