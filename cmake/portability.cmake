@@ -27,6 +27,20 @@ if(NOT KSHIFT_POSIX_ONLY)
         return sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) >= 2;
     }
   ]] KSHIFT_HAVE_SCHED_GETAFFINITY)
+  # Linux with glibc or musl: a thread started on a CPU chosen for it, and
+  # the CPU a thread runs on. Elsewhere the threads run where the system
+  # puts them.
+  check_cxx_source_compiles([[
+    #include <pthread.h>
+    #include <sched.h>
+    int main() {
+        pthread_attr_t a;
+        cpu_set_t cpus;
+        CPU_ZERO(&cpus);
+        return pthread_attr_init(&a) + pthread_attr_setaffinity_np(&a, sizeof cpus, &cpus) +
+               sched_getcpu();
+    }
+  ]] KSHIFT_HAVE_THREAD_AFFINITY)
   # Linux: the kind of file system a file is on, and its free space.
   # Elsewhere the file system is unknown and nothing is preallocated.
   check_cxx_source_compiles([[
@@ -44,8 +58,8 @@ if(NOT KSHIFT_POSIX_ONLY)
                fallocate(1, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, 1) == 0;
     }
   ]] KSHIFT_HAVE_FALLOCATE)
-  foreach(have KSHIFT_HAVE_PIPE_SZ KSHIFT_HAVE_SCHED_GETAFFINITY KSHIFT_HAVE_FSTATFS
-          KSHIFT_HAVE_FALLOCATE)
+  foreach(have KSHIFT_HAVE_PIPE_SZ KSHIFT_HAVE_SCHED_GETAFFINITY KSHIFT_HAVE_THREAD_AFFINITY
+          KSHIFT_HAVE_FSTATFS KSHIFT_HAVE_FALLOCATE)
     if(${have})
       list(APPEND KSHIFT_PLATFORM_DEFINITIONS ${have})
     endif()

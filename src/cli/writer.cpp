@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include "cpus.h"
+#include "placement.h"
 #include "prealloc.h"
+#include "sizes.h"
 #include "stream.h"
 
 namespace kshift {
@@ -46,7 +48,7 @@ std::atomic<unsigned> closedwanted{UINT_MAX};
 std::atomic<unsigned> donewanted{UINT_MAX};
 std::atomic<bool> failed;
 bool threaded;
-bool direct; // the next block goes to the start of the area, written by the driver
+unsigned char staging[OUTSIZE]; // with the thread, where each block is made
 
 // The plan: the input that may justify the thread, its size, whether the
 // decision is still to come, and what to preallocate at the first write,
@@ -132,16 +134,27 @@ void nextsegment(bool whole) {
     fill[(c + 1) % SEGMENTS] = n - w;
 }
 
+bool startthread(pthread_attr_t* attr) {
+    // The loop needs little stack; a small one keeps a tight address-space
+    // limit from refusing the thread.
+    pthread_attr_setstacksize(attr, 256 * 1024);
+    pthread_attr_setdetachstate(attr, PTHREAD_CREATE_DETACHED);
+    pthread_t thread;
+    return pthread_create(&thread, attr, writeloop, nullptr) == 0;
+}
+
 bool startwriter() {
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0) return false;
-    // The loop needs little stack; a small one keeps a tight address-space
-    // limit from refusing the thread.
-    pthread_attr_setstacksize(&attr, 256 * 1024);
-    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-    pthread_t thread;
-    threaded = pthread_create(&thread, &attr, writeloop, nullptr) == 0;
+    int cpu = placewriter(&attr);
+    threaded = startthread(&attr);
     pthread_attr_destroy(&attr);
+    if (threaded && cpu >= 0) keepoff(cpu);
+    // A CPU the system would not give the thread: let it run anywhere.
+    if (!threaded && cpu >= 0 && pthread_attr_init(&attr) == 0) {
+        threaded = startthread(&attr);
+        pthread_attr_destroy(&attr);
+    }
     if (!threaded) return false;
     // What was left over from the last write starts the first segment.
     fill[0] = carry;
@@ -196,29 +209,33 @@ void planoutput(int in, bool decode) {
 }
 
 unsigned char* outspace(std::size_t room) {
-    if (!threaded) return area + carry;
-    unsigned c = closed.load(std::memory_order_relaxed);
-    if (fill[c % SEGMENTS] + room <= segsize) return segment(c) + fill[c % SEGMENTS];
-    if (room + page <= segsize) {
-        nextsegment(false);
-        return segment(c + 1) + fill[(c + 1) % SEGMENTS];
-    }
-    // A block larger than a segment (the encoder letting go of a long line)
-    // goes to the whole area once the thread has written everything.
-    nextsegment(true);
-    await(done, donewanted, c + 1);
-    direct = true;
-    return area;
+    (void)room;
+    return threaded ? staging : area + carry;
 }
 
+// With the thread, a block is made in staging and copied into the ring:
+// converted straight into a segment the thread had just read on another
+// CPU, encoding took four to five times as long (every line had to be
+// fetched back from that CPU's cache first), where the copy of a block
+// made in this CPU's own cache costs a third of the encoding alone.
 bool putblock(std::size_t n) {
-    if (direct) {
-        direct = false;
-        position += n;
-        return writeout(area, n);
-    }
     if (threaded) {
-        fill[closed.load(std::memory_order_relaxed) % SEGMENTS] += n;
+        unsigned c = closed.load(std::memory_order_relaxed);
+        if (fill[c % SEGMENTS] + n > segsize) {
+            if (n + page > segsize) {
+                // Larger than a segment (the encoder letting go of a long
+                // line): written from here once the thread has written
+                // everything before it.
+                nextsegment(true);
+                await(done, donewanted, c + 1);
+                position += n;
+                return writeout(staging, n);
+            }
+            nextsegment(false);
+            c++;
+        }
+        std::memcpy(segment(c) + fill[c % SEGMENTS], staging, n);
+        fill[c % SEGMENTS] += n;
         return !failed.load();
     }
     std::size_t all = carry + n;
