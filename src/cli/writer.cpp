@@ -10,7 +10,7 @@
 #include "cpus.h"
 #include "placement.h"
 #include "prealloc.h"
-#include "sizes.h"
+#include "ringmemory.h"
 #include "stream.h"
 
 namespace kshift {
@@ -19,8 +19,10 @@ namespace {
 
 // Without the thread the driver converts each block into area, after what
 // the last write left over (less than a page), and writes the whole pages.
-// With it the area is a ring of four segments: the driver fills one after
-// the other and the thread writes each one once the driver has closed it.
+// With it the driver converts each block at the start of area and copies it
+// into a ring of four segments, one huge page in all: it fills one segment
+// after the other and the thread writes each one once the driver has
+// closed it.
 // Four let the driver run three segments ahead, which covers the time a
 // sleeping driver takes to wake (a few hundred microseconds on a virtual
 // machine): on ext4 they measured up to a fifth faster than two larger
@@ -33,8 +35,8 @@ constexpr unsigned SEGMENTS = 4;
 
 int target;
 unsigned char* area;
-std::size_t areasize;
-std::size_t segsize;
+unsigned char* ring;
+constexpr std::size_t segsize = HUGEPAGE / SEGMENTS;
 std::size_t page = 1;   // writes end on a multiple of this: a page for a regular file
 std::uint64_t position; // where the next byte written goes, counted from a page start
 std::size_t carry;      // without the thread: bytes at area[0, carry) not written yet
@@ -48,7 +50,6 @@ std::atomic<unsigned> closedwanted{UINT_MAX};
 std::atomic<unsigned> donewanted{UINT_MAX};
 std::atomic<bool> failed;
 bool threaded;
-unsigned char staging[OUTSIZE]; // with the thread, where each block is made
 
 // The plan: the input that may justify the thread, its size, whether the
 // decision is still to come, and what to preallocate at the first write,
@@ -60,7 +61,7 @@ std::uint64_t converted; // output bytes made before the decision
 std::uint64_t expected;
 
 unsigned char* segment(unsigned s) {
-    return area + (s % SEGMENTS) * segsize;
+    return ring + (s % SEGMENTS) * segsize;
 }
 
 // Sleeps until counter reaches want, having told the other side so. The
@@ -144,6 +145,11 @@ bool startthread(pthread_attr_t* attr) {
 }
 
 bool startwriter() {
+    ring = ringmemory(HUGEPAGE);
+    if (ring == nullptr) return false;
+    // What was left over from the last write starts the first segment.
+    std::memcpy(ring, area, carry);
+    fill[0] = carry;
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0) return false;
     int cpu = placewriter(&attr);
@@ -155,9 +161,6 @@ bool startwriter() {
         threaded = startthread(&attr);
         pthread_attr_destroy(&attr);
     }
-    if (!threaded) return false;
-    // What was left over from the last write starts the first segment.
-    fill[0] = carry;
     return threaded;
 }
 
@@ -173,10 +176,9 @@ void decide() {
 } // namespace
 
 void setoutput(int fd, unsigned char* room, std::size_t size) {
+    (void)size;
     target = fd;
     area = room;
-    areasize = 2 * size;
-    segsize = areasize / SEGMENTS / 4096 * 4096;
     if (!isregular(fd)) return;
     long p = sysconf(_SC_PAGESIZE);
     page = p > 0 && static_cast<std::size_t>(p) <= segsize / 8 ? static_cast<std::size_t>(p) : 1;
@@ -210,10 +212,10 @@ void planoutput(int in, bool decode) {
 
 unsigned char* outspace(std::size_t room) {
     (void)room;
-    return threaded ? staging : area + carry;
+    return threaded ? area : area + carry;
 }
 
-// With the thread, a block is made in staging and copied into the ring:
+// With the thread, a block is made in area and copied into the ring:
 // converted straight into a segment the thread had just read on another
 // CPU, encoding took four to five times as long (every line had to be
 // fetched back from that CPU's cache first), where the copy of a block
@@ -229,12 +231,12 @@ bool putblock(std::size_t n) {
                 nextsegment(true);
                 await(done, donewanted, c + 1);
                 position += n;
-                return writeout(staging, n);
+                return writeout(area, n);
             }
             nextsegment(false);
             c++;
         }
-        std::memcpy(segment(c) + fill[c % SEGMENTS], staging, n);
+        std::memcpy(segment(c) + fill[c % SEGMENTS], area, n);
         fill[c % SEGMENTS] += n;
         return !failed.load();
     }
