@@ -2,9 +2,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 #if defined(KSHIFT_HAVE_MADV_HUGEPAGE)
 #include <sys/mman.h>
 #endif
@@ -31,25 +28,5 @@ unsigned char* ringmemory(std::size_t size) {
     return static_cast<unsigned char*>(std::aligned_alloc(HUGEPAGE, size));
 }
 #endif
-
-bool hugepagesoffered(const char* enabled) {
-    return std::strstr(enabled, "[always]") != nullptr ||
-           std::strstr(enabled, "[madvise]") != nullptr;
-}
-
-bool hugepagesnow() {
-#if defined(KSHIFT_HAVE_MADV_HUGEPAGE)
-    char text[128];
-    int fd = open("/sys/kernel/mm/transparent_hugepage/enabled", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    ssize_t n = read(fd, text, sizeof text - 1);
-    close(fd);
-    if (n <= 0) return false;
-    text[n] = '\0';
-    return hugepagesoffered(text);
-#else
-    return false;
-#endif
-}
 
 } // namespace kshift

@@ -2,7 +2,8 @@
 // page cost about 1.5 microseconds on its first touch (a virtual machine
 // allocating, zeroing and charging it), so the 2.5 MiB ring of small pages
 // took 0.8 to 1 ms to set up: as long as converting 4 MiB. One 2 MiB huge
-// page took about 0.11 ms.
+// page took about 0.1 ms, though the system may first have to make room for
+// it: once in eight runs that took 5.8 ms.
 #pragma once
 
 #include <cstddef>
@@ -18,12 +19,5 @@ inline constexpr std::size_t HUGEPAGE = 2 << 20;
 // memory elsewhere, and nullptr when there is none. Never freed: the
 // thread may still be writing from it as the process exits.
 unsigned char* ringmemory(std::size_t size);
-
-// Whether the text of /sys/kernel/mm/transparent_hugepage/enabled lets a
-// process ask for huge pages.
-bool hugepagesoffered(const char* enabled);
-
-// hugepagesoffered() for this system; false where it cannot tell.
-bool hugepagesnow();
 
 } // namespace kshift

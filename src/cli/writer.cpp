@@ -20,17 +20,16 @@ namespace {
 // Without the thread the driver converts each block into area, after what
 // the last write left over (less than a page), and writes the whole pages.
 // With it the driver converts each block at the start of area and copies it
-// into a ring of four segments, one huge page in all: it fills one segment
-// after the other and the thread writes each one once the driver has
-// closed it.
-// Four let the driver run three segments ahead, which covers the time a
-// sleeping driver takes to wake (a few hundred microseconds on a virtual
-// machine): on ext4 they measured up to a fifth faster than two larger
-// ones and about even with three; on tmpfs, where the thread's writes set
-// the pace, all three were alike within the noise. The counters only
-// grow: the driver has closed `closed` segments, the thread has written
-// `done`. A segment's fill belongs to the driver until it closes the
-// segment, then to the thread until the thread is done with it.
+// into a ring of four segments of 512 KiB, one huge page in all: it fills
+// one segment after the other and the thread writes each one once the
+// driver has closed it. Four let the driver run three segments ahead,
+// which covers the time a sleeping driver takes to wake (a few hundred
+// microseconds on a virtual machine): on ext4 at 64 MiB two segments of 1
+// MiB took 1.04 and eight of 256 KiB 1.28 times as long, on tmpfs at 256
+// MiB 1.0 and 1.04 to 1.07. The counters only grow: the driver has closed
+// `closed` segments, the thread has written `done`. A segment's fill
+// belongs to the driver until it closes the segment, then to the thread
+// until the thread is done with it.
 constexpr unsigned SEGMENTS = 4;
 
 int target;

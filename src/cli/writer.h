@@ -9,7 +9,8 @@
 
 namespace kshift {
 
-// Output goes to fd from area, which holds 2 * size bytes.
+// Output goes to fd from area, which holds 2 * size bytes; size is at least
+// the room any block asks for.
 void setoutput(int fd, unsigned char* area, std::size_t size);
 
 // Sets the run's output up for the input in: whether a thread may take the
@@ -19,12 +20,13 @@ void planoutput(int in, bool decode);
 // The thread is only considered once WRITERAFTER bytes of input have been
 // converted without it, so a small file never pays for starting it, and
 // only if WRITERLEFT bytes of input are left for the overlap to repay the
-// start and the hand-overs. Measured on prose against a build without the
-// thread, with the thread let start at 4 MiB whatever was left: runs with it
-// took 1.11 (ext4) and 1.06 (tmpfs) times as long at 8 MiB, about as long at
-// 12 and 14, 0.95 at 16 and 0.86 to 0.92 at 24 MiB. With the bound as it
-// is, 15 pairs of runs each, encoding and decoding: 0.97 to 1.03 at 16 MiB,
-// 0.93 to 1.06 at 24 and 0.89 to 0.90 at 48 MiB, on ext4 and tmpfs alike.
+// start (about 0.1 ms for the thread and 0.1 ms for its ring), the
+// hand-overs and the end, when the last segments are written while the
+// driver waits (0.2 to 0.4 ms). Measured on prose against a build without
+// the thread, with the thread let start at 1 MiB whatever was left, on
+// ext4: runs with it took 1.20 times as long at 4 MiB, 1.07 at 8 and 0.97
+// at 16 MiB. With the bounds as they are, encoding: 0.95 (ext4) and 0.92
+// (tmpfs) at 20 MiB, 0.80 and 0.89 at 32 MiB.
 inline constexpr std::size_t WRITERAFTER = 4 << 20;
 inline constexpr std::size_t WRITERLEFT = 12 << 20;
 
