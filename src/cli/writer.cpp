@@ -3,6 +3,7 @@
 #include <atomic>
 #include <climits>
 #include <cstring>
+#include <ctime>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,8 +70,32 @@ unsigned char* segment(unsigned s) {
 pthread_mutex_t sleeplock = PTHREAD_MUTEX_INITIALIZER;
 pthread_cond_t wakeup = PTHREAD_COND_INITIALIZER;
 
+// Whether the thread runs on a CPU of its own, the driver kept off it.
+bool apart;
+
+// Held apart, each side first watches the counter for up to SPINNS before
+// it sleeps, as its CPU has nothing else to do: on tmpfs the driver waited
+// for nearly every segment, and waking it cost the thread about 9
+// microseconds a segment, a twentieth of its time; watching, it slept at 30
+// of 670. Plain loads, without the pause instruction: in a virtual machine
+// a loop of pauses makes the host take the CPU away, and two threads
+// handing over that way took 1.3 times as long as the write alone.
+constexpr long SPINNS = 500000;
+
+bool watch(const std::atomic<unsigned>& counter, unsigned want) {
+    timespec start, now;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    do {
+        for (int i = 0; i < 256; i++)
+            if (counter.load(std::memory_order_acquire) >= want) return true;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+    } while ((now.tv_sec - start.tv_sec) * 1000000000L + (now.tv_nsec - start.tv_nsec) < SPINNS);
+    return false;
+}
+
 void await(const std::atomic<unsigned>& counter, std::atomic<unsigned>& wanted, unsigned want) {
     if (counter.load(std::memory_order_acquire) >= want) return;
+    if (apart && watch(counter, want)) return;
     pthread_mutex_lock(&sleeplock);
     wanted.store(want);
     while (counter.load() < want) pthread_cond_wait(&wakeup, &sleeplock);
@@ -152,11 +177,14 @@ bool startwriter() {
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0) return false;
     int cpu = placewriter(&attr);
+    // Set before the thread starts, which reads it.
+    apart = cpu >= 0;
     threaded = startthread(&attr);
     pthread_attr_destroy(&attr);
-    if (threaded && cpu >= 0) keepoff(cpu);
+    if (threaded && apart) keepoff(cpu);
     // A CPU the system would not give the thread: let it run anywhere.
-    if (!threaded && cpu >= 0 && pthread_attr_init(&attr) == 0) {
+    if (!threaded && apart && pthread_attr_init(&attr) == 0) {
+        apart = false;
         threaded = startthread(&attr);
         pthread_attr_destroy(&attr);
     }
