@@ -347,7 +347,7 @@ def main():
                     help="GiB piped through kshift for its peak memory (0 skips)")
     ap.add_argument("--sweep", action="store_true",
                     help="time prose file to file at --sizes in --dirs, against cat and the write floor")
-    ap.add_argument("--sizes", default="1,4,16,64,256,1024", help="sweep sizes in MiB")
+    ap.add_argument("--sizes", default="1,4,8,16,64,256,1024", help="sweep sizes in MiB")
     ap.add_argument("--dirs", default="/dev/shm/kshift-bench," + os.path.join(HERE, "..", "build", "bench-sweep"),
                     help="sweep directories, comma-separated (default a tmpfs and the build directory)")
     ap.add_argument("--nothread", help="a kshift built without its writer thread, for the sweep")

@@ -22,13 +22,13 @@ void planoutput(int in, bool decode);
 // only if WRITERLEFT bytes of input are left for the overlap to repay the
 // start (about 0.1 ms for the thread and 0.1 ms for its ring), the
 // hand-overs and the end, when the last segments are written while the
-// driver waits (0.2 to 0.4 ms). Measured on prose against a build without
-// the thread, with the thread let start at 1 MiB whatever was left, on
-// ext4: runs with it took 1.20 times as long at 4 MiB, 1.07 at 8 and 0.97
-// at 16 MiB. With the bounds as they are, encoding: 0.95 (ext4) and 0.92
-// (tmpfs) at 20 MiB, 0.80 and 0.89 at 32 MiB.
-inline constexpr std::size_t WRITERAFTER = 4 << 20;
-inline constexpr std::size_t WRITERLEFT = 12 << 20;
+// driver waits. Measured on prose against a build without the thread, with
+// the thread let start at 1 MiB whatever was left: runs with it took 1.04
+// to 1.06 times as long at 4 MiB, 0.96 to 1.04 at 6, 0.89 to 1.0 at 8 and
+// 0.84 to 0.86 at 12 MiB, on ext4 and tmpfs. With the bounds as they are,
+// encoding 12 MiB took 0.89 of the time and decoding 9.7 MiB 0.89.
+inline constexpr std::size_t WRITERAFTER = 2 << 20;
+inline constexpr std::size_t WRITERLEFT = 6 << 20;
 
 // The least input that starts the thread, file to file with two CPUs.
 inline constexpr std::size_t WRITERFROM = WRITERAFTER + WRITERLEFT;
