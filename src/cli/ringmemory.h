@@ -1,9 +1,11 @@
 // Memory for the writer thread's ring. On this machine every fresh 4 KiB
 // page cost about 1.5 microseconds on its first touch (a virtual machine
-// allocating, zeroing and charging it), so the 2.5 MiB ring of small pages
-// took 0.8 to 1 ms to set up: as long as converting 4 MiB. One 2 MiB huge
-// page took about 0.1 ms, though the system may first have to make room for
-// it: once in eight runs that took 5.8 ms.
+// allocating, zeroing and charging it), so a 2 MiB ring of small pages
+// took about 0.8 ms to set up: as long as converting 3 MiB. One 2 MiB huge
+// page usually took 0.1 ms, but up to 5 ms when the host had yet to back
+// it; the thread touches it while the driver goes on alone. At 16 MiB on
+// tmpfs the thread gained 1.22 (encoding) and 1.28 (decoding) with the
+// huge page, 1.11 and 1.24 without.
 #pragma once
 
 #include <cstddef>

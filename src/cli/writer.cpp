@@ -49,7 +49,9 @@ std::atomic<unsigned> done;
 std::atomic<unsigned> closedwanted{UINT_MAX};
 std::atomic<unsigned> donewanted{UINT_MAX};
 std::atomic<bool> failed;
-bool threaded;
+bool threaded;               // the thread writes, from the ring
+bool started;                // the thread runs, but the driver may still write itself
+std::atomic<bool> ringready; // the thread has touched every page of the ring
 
 // The plan: the input that may justify the thread, its size, whether the
 // decision is still to come, and what to preallocate at the first write,
@@ -125,7 +127,14 @@ bool writeout(const unsigned char* from, std::size_t n) {
 
 // After a failure the rest is passed over unwritten, so the driver never
 // waits for a segment in vain; it reports at its next call.
+// The thread first touches the whole ring, which the driver leaves alone
+// until then: a fresh page costs this machine about 1.5 microseconds at its
+// first touch, 0.8 ms for the ring, and a huge page usually 0.1 ms but up
+// to 5 ms (a virtual machine's host backing it page by page), time the
+// driver goes on converting and writing meanwhile.
 void* writeloop(void*) {
+    std::memset(ring, 0, HUGEPAGE);
+    ringready.store(true, std::memory_order_release);
     for (unsigned d = 0;; d++) {
         await(closed, closedwanted, d + 1);
         writeout(segment(d), length[d % SEGMENTS]);
@@ -171,24 +180,21 @@ bool startthread(pthread_attr_t* attr) {
 bool startwriter() {
     ring = ringmemory(HUGEPAGE);
     if (ring == nullptr) return false;
-    // What was left over from the last write starts the first segment.
-    std::memcpy(ring, area, carry);
-    fill[0] = carry;
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0) return false;
     int cpu = placewriter(&attr);
     // Set before the thread starts, which reads it.
     apart = cpu >= 0;
-    threaded = startthread(&attr);
+    started = startthread(&attr);
     pthread_attr_destroy(&attr);
-    if (threaded && apart) keepoff(cpu);
+    if (started && apart) keepoff(cpu);
     // A CPU the system would not give the thread: let it run anywhere.
-    if (!threaded && apart && pthread_attr_init(&attr) == 0) {
+    if (!started && apart && pthread_attr_init(&attr) == 0) {
         apart = false;
-        threaded = startthread(&attr);
+        started = startthread(&attr);
         pthread_attr_destroy(&attr);
     }
-    return threaded;
+    return started;
 }
 
 // Decides on the thread once, WRITERAFTER bytes into the input.
@@ -239,6 +245,12 @@ void planoutput(int in, bool decode) {
 
 unsigned char* outspace(std::size_t room) {
     (void)room;
+    if (started && !threaded && ringready.load(std::memory_order_acquire)) {
+        // What was left over from the last write starts the first segment.
+        std::memcpy(ring, area, carry);
+        fill[0] = carry;
+        threaded = true;
+    }
     return threaded ? area : area + carry;
 }
 
