@@ -15,11 +15,13 @@ TEST(CpuSpare, FewerRunnableThanCpus) {
         bool spare;
     } cases[] = {
         {"0.28 0.40 0.74 1/345 12345\n", 15, true}, // only this process runs
-        {"0.28 0.40 0.74 14/345 12345\n", 15, true},
-        {"0.28 0.40 0.74 15/345 12345\n", 15, false}, // every CPU taken
+        {"0.28 0.40 0.74 7/345 12345\n", 15, true},
+        {"0.28 0.40 0.74 8/345 12345\n", 15, false}, // more than half the CPUs taken
         {"9.00 9.00 9.00 40/900 1\n", 15, false},
         {"0.00 0.00 0.00 1/100 1\n", 2, true},
         {"0.00 0.00 0.00 2/100 1\n", 2, false},
+        {"0.00 0.00 0.00 2/100 1\n", 4, true},
+        {"0.00 0.00 0.00 3/100 1\n", 4, false}, // four runs at once starting on four CPUs
         {"0.00 0.00 0.00 1/100 1\n", 1, false}, // one CPU: nothing to spare
         {"0.00 0.00 0.00 0/100 1\n", 4, false}, // not even this process: not to be trusted
         {"", 15, false},

@@ -15,7 +15,7 @@ bool cpuspare(const char* loadavg, int cpus) {
     long runnable, all;
     if (std::sscanf(loadavg, "%lf %lf %lf %ld/%ld", &one, &five, &fifteen, &runnable, &all) != 5)
         return false;
-    return runnable >= 1 && runnable < cpus;
+    return runnable >= 1 && 2 * runnable <= cpus;
 }
 
 int writercpu(const int* allowed, int n, int here) {

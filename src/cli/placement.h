@@ -11,9 +11,11 @@
 
 namespace kshift {
 
-// Whether the system has a CPU to spare for a second thread: fewer tasks
-// runnable than cpus, the CPUs this process may run on. loadavg is the text
-// of /proc/loadavg, whose fourth field, "runnable/all", counts the caller.
+// Whether the system has a CPU to spare for a second thread: at most half as
+// many tasks runnable as cpus, the CPUs this process may run on. Four runs
+// at once on four CPUs, held apart whenever a CPU was free at that moment,
+// took 1.06 times as long as left to the scheduler. loadavg is the text of
+// /proc/loadavg, whose fourth field, "runnable/all", counts the caller.
 // False when the text does not say.
 bool cpuspare(const char* loadavg, int cpus);
 
