@@ -125,13 +125,13 @@ bool writeout(const unsigned char* from, std::size_t n) {
     return !failed.load();
 }
 
-// After a failure the rest is passed over unwritten, so the driver never
-// waits for a segment in vain; it reports at its next call.
 // The thread first touches the whole ring, which the driver leaves alone
 // until then: a fresh page costs this machine about 1.5 microseconds at its
 // first touch, 0.8 ms for the ring, and a huge page usually 0.1 ms but up
 // to 5 ms (a virtual machine's host backing it page by page), time the
-// driver goes on converting and writing meanwhile.
+// driver goes on converting and writing meanwhile. After a failure the rest
+// is passed over unwritten, so the driver never waits for a segment in
+// vain; it reports at its next call.
 void* writeloop(void*) {
     std::memset(ring, 0, HUGEPAGE);
     ringready.store(true, std::memory_order_release);
