@@ -28,10 +28,4 @@ std::size_t endconvert(unsigned char* out) {
     return run->finish(out);
 }
 
-// As for a full block either way, so the output's segments fill the same
-// whatever the reads deliver.
-std::size_t convertroom() {
-    return run->room(LINESIZE);
-}
-
 } // namespace kshift

@@ -23,7 +23,4 @@ std::size_t convert(unsigned char* out);
 // Ends the input: out receives what was held back and the closing SI.
 std::size_t endconvert(unsigned char* out);
 
-// The room out needs for either step: at most OUTSIZE.
-std::size_t convertroom();
-
 } // namespace kshift

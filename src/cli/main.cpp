@@ -24,7 +24,7 @@ bool wrote;
 // Runs one step of the codec straight into the output's free space and
 // writes what it made.
 void step(std::size_t (*codecstep)(unsigned char*)) {
-    std::size_t n = codecstep(kshift::outspace(kshift::convertroom()));
+    std::size_t n = codecstep(kshift::outspace());
     if (!kshift::putblock(n)) kshift::fail("File %s write error !\n", outname);
     if (n > 0) wrote = true;
 }
@@ -61,7 +61,7 @@ int openoperands(int argc, char* argv[]) {
 
 void convertall() {
     static unsigned char area[2 * kshift::OUTSIZE];
-    kshift::setoutput(kshift::out, area, kshift::OUTSIZE);
+    kshift::setoutput(kshift::out, area);
     kshift::widenpipe(kshift::in);
     kshift::widenpipe(kshift::out);
     kshift::planoutput(kshift::in, kshift::isdecode != 0);

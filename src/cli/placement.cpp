@@ -1,7 +1,6 @@
 #include "placement.h"
 
 #include <cstdio>
-#include <cstdlib>
 #if defined(KSHIFT_HAVE_THREAD_AFFINITY)
 #include <fcntl.h>
 #include <sched.h>

@@ -208,8 +208,7 @@ void decide() {
 
 } // namespace
 
-void setoutput(int fd, unsigned char* room, std::size_t size) {
-    (void)size;
+void setoutput(int fd, unsigned char* room) {
     target = fd;
     area = room;
     if (!isregular(fd)) return;
@@ -243,8 +242,7 @@ void planoutput(int in, bool decode) {
     undecided = true;
 }
 
-unsigned char* outspace(std::size_t room) {
-    (void)room;
+unsigned char* outspace() {
     if (started && !threaded && ringready.load(std::memory_order_acquire)) {
         // What was left over from the last write starts the first segment.
         std::memcpy(ring, area, carry);

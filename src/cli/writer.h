@@ -9,9 +9,9 @@
 
 namespace kshift {
 
-// Output goes to fd from area, which holds 2 * size bytes; size is at least
-// the room any block asks for.
-void setoutput(int fd, unsigned char* area, std::size_t size);
+// Output goes to fd from area, which holds less than a page left over from
+// the last write and then the most any block can make (OUTSIZE).
+void setoutput(int fd, unsigned char* area);
 
 // Sets the run's output up for the input in: whether a thread may take the
 // writing over, and what to preallocate. Once, before the first block.
@@ -43,8 +43,8 @@ bool writerpossible(int in, int out);
 // come, WRITERAFTER bytes into the run.
 bool writerwanted(std::uint64_t left);
 
-// Where the next block goes: room bytes, at most size, are free there.
-unsigned char* outspace(std::size_t room);
+// Where the next block goes.
+unsigned char* outspace();
 
 // Writes the n bytes just put at outspace(), or queues them. A regular
 // file is written in whole pages, the rest kept for the next write: a
