@@ -625,24 +625,23 @@ std::string beyondholdencoded() {
     return encodedwith(beyondhold);
 }
 
-// Output several times the size of the writer's two segments, from an input
-// long enough for the writer thread.
-std::string manysegments() {
+// Output of many turns, from an input long enough for the writer thread.
+std::string manyturns() {
     std::string s;
     for (int i = 0; s.size() < std::max<std::size_t>(6000000, kshift::WRITERFROM); i++)
         s += i % 7 ? "\xC7\xD1\xB1\xDB\xBE\xEE \xB9\xAE\xC0\xE5 text\n" : "plain line\n";
     return s;
 }
-std::string manysegmentsencoded() {
-    return encodedwith(manysegments);
+std::string manyturnsencoded() {
+    return encodedwith(manyturns);
 }
 
-// Lines without Korean fill part of a segment once the writer thread has
+// Lines without Korean fill part of a turn once the writer thread has
 // started, then a line that all but fills the hold is released with its
 // first Korean byte: the largest block of output the encoder makes, larger
-// than a segment, lands in a half-full one. The lines after it make the
-// input long enough for the writer thread.
-std::string holdintosegment() {
+// than a turn, lands in a turn already part full. The lines after it make
+// the input long enough for the writer thread.
+std::string holdintoturn() {
     std::string s;
     while (s.size() < kshift::WRITERAFTER + 700000) s += "ascii only\n";
     s += std::string(kshift::HOLDSIZE - 3, 'h') + "\xB0\xA1";
@@ -737,10 +736,35 @@ INSTANTIATE_TEST_SUITE_P(
         routecase{"LongLinesDecode", true, longlinesencoded, "", {0, 4097, 40001}},
         routecase{"BeyondTheHoldEncode", false, beyondhold, "", {0, 40001}},
         routecase{"BeyondTheHoldDecode", true, beyondholdencoded, "", {0, 40001}},
-        routecase{"ManySegmentsEncode", false, manysegments, "", {0}},
-        routecase{"ManySegmentsDecode", true, manysegmentsencoded, "", {0}},
-        routecase{"HoldIntoAHalfFullSegment", false, holdintosegment, "", {0}}),
+        routecase{"ManyTurnsEncode", false, manyturns, "", {0}},
+        routecase{"ManyTurnsDecode", true, manyturnsencoded, "", {0}},
+        routecase{"HoldIntoATurnPartFull", false, holdintoturn, "", {0}}),
     byname<routecase>);
+
+// The input may end in the driver's turn or in the thread's, at any point
+// of it: what the last turn leaves over is written either way. Each size
+// here puts the end some 150 KB further into the turns.
+TEST(Turns, TheInputMayEndAnywhere) {
+    std::string line = "\xC7\xD1\xB1\xDB\xBE\xEE \xB9\xAE\xC0\xE5 text\n";
+    std::string text;
+    while (text.size() < kshift::WRITERFROM + kshift::LINESIZE) text += line;
+    for (int k = 0; k < 8; k++) {
+        for (bool decode : {false, true}) {
+            SCOPED_TRACE(testing::Message() << text.size() << " bytes, decode " << decode);
+            scratch s;
+            std::string input = decode ? kshifttest::codecrun(false, text) : text;
+            s.make({{"in", input}});
+            runoptions o;
+            o.args = {"in", "out"};
+            if (decode) o.args.insert(o.args.begin(), "-u");
+            o.dir = s.dir;
+            EXPECT_EQ(runkshift(o).status, 0);
+            EXPECT_TRUE(samebytes(readfile(s.path("out")),
+                                  decode ? text : kshifttest::codecrun(false, text)));
+        }
+        for (std::size_t n = text.size() + 150000; text.size() < n;) text += line;
+    }
+}
 
 // Decoding what was encoded gives the input back, also for long lines.
 TEST(RoundTrip, LongLines) {

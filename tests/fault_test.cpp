@@ -272,16 +272,16 @@ TEST_F(FaultTest, MemoryStaysBoundedOnEndlessInput) {
     }
 }
 
-// What the first write of a run into a file carries: the whole pages of
-// what the first read converts to.
+// What the first write of a run into a file carries: what the first read
+// converts to, up to the last write boundary.
 std::string firstblock(bool decode, const std::string& input) {
     kshift::codec codec(decode);
     std::size_t n = std::min(input.size(), kshift::LINESIZE);
     std::vector<unsigned char> out(codec.room(n));
     std::size_t w =
         codec.convert(reinterpret_cast<const unsigned char*>(input.data()), n, out.data());
-    std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    return std::string(reinterpret_cast<const char*>(out.data()), w / page * page);
+    return std::string(reinterpret_cast<const char*>(out.data()),
+                       w / kshift::WRITEALIGN * kshift::WRITEALIGN);
 }
 
 // The leak checker cannot run under a tracer. Followed by the path whose

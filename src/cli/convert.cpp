@@ -24,6 +24,10 @@ std::size_t convert(unsigned char* out) {
     return run->convert(line, linelen, out);
 }
 
+std::size_t convertfrom(const unsigned char* src, std::size_t n, unsigned char* out) {
+    return run->convert(src, n, out);
+}
+
 std::size_t endconvert(unsigned char* out) {
     return run->finish(out);
 }

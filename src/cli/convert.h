@@ -20,6 +20,10 @@ void startconvert(const kernel* k);
 // Converts line[0..linelen) into out; returns the bytes written.
 std::size_t convert(unsigned char* out);
 
+// Converts src[0..n) into out, for a thread with a block of its own; one
+// thread at a time, in the order of the input.
+std::size_t convertfrom(const unsigned char* src, std::size_t n, unsigned char* out);
+
 // Ends the input: out receives what was held back and the closing SI.
 std::size_t endconvert(unsigned char* out);
 

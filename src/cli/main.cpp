@@ -60,13 +60,13 @@ int openoperands(int argc, char* argv[]) {
 }
 
 void convertall() {
-    static unsigned char area[2 * kshift::OUTSIZE];
+    static unsigned char area[kshift::TURNSIZE + kshift::OUTSIZE];
     kshift::setoutput(kshift::out, area);
     kshift::widenpipe(kshift::in);
     kshift::widenpipe(kshift::out);
     kshift::planoutput(kshift::in, kshift::isdecode != 0);
     for (long blocks = 0;; ++blocks) {
-        long r = kshift::readblock(kshift::in, kshift::line, kshift::LINESIZE);
+        long r = kshift::nextblock(kshift::in, kshift::line, kshift::LINESIZE);
         // Only an input that gave something, its end included, empties the output.
         if (blocks == 0) kshift::settleoutput(r >= 0);
         if (r < 0) {

@@ -1,17 +1,18 @@
 #include "writer.h"
 
 #include <atomic>
-#include <climits>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "convert.h"
 #include "cpus.h"
+#include "lanememory.h"
 #include "placement.h"
 #include "prealloc.h"
-#include "ringmemory.h"
 #include "stream.h"
 
 namespace kshift {
@@ -19,39 +20,49 @@ namespace kshift {
 namespace {
 
 // Without the thread the driver converts each block into area, after what
-// the last write left over (less than a page), and writes the whole pages.
-// With it the driver converts each block at the start of area and copies it
-// into a ring of four segments of 512 KiB, one huge page in all: it fills
-// one segment after the other and the thread writes each one once the
-// driver has closed it. Four let the driver run three segments ahead,
-// which covers the time a sleeping driver takes to wake (a few hundred
-// microseconds on a virtual machine): on ext4 at 64 MiB two segments of 1
-// MiB took 1.04 and eight of 256 KiB 1.28 times as long, on tmpfs at 256
-// MiB 1.0 and 1.04 to 1.07. The counters only grow: the driver has closed
-// `closed` segments, the thread has written `done`. A segment's fill
-// belongs to the driver until it closes the segment, then to the thread
-// until the thread is done with it.
-constexpr unsigned SEGMENTS = 4;
+// the last write left over, and writes up to the last WRITEALIGN boundary.
+// With it the driver and the thread take turns: in its turn one of them
+// reads and converts about TURNSIZE bytes of output into memory of its
+// own, hands the next turn to the other, and then writes what it made once
+// the other has written its last turn. So each thread writes only bytes
+// its own CPU has just made. Handed from one CPU to the other for writing,
+// through a ring of segments (tried first), every line of output had to be
+// fetched from the other CPU's cache: a bare program doing only that took
+// 1.2 to 1.33 times as long as the write alone on tmpfs, and one taking
+// turns 1.01 to 1.03. Only what a turn leaves past its last boundary, less
+// than WRITEALIGN bytes, goes to the other side.
 
 int target;
 unsigned char* area;
-unsigned char* ring;
-constexpr std::size_t segsize = HUGEPAGE / SEGMENTS;
-std::size_t page = 1;   // writes end on a multiple of this: a page for a regular file
-std::uint64_t position; // where the next byte written goes, counted from a page start
-std::size_t carry;      // without the thread: bytes at area[0, carry) not written yet
-std::size_t fill[SEGMENTS];
-std::size_t length[SEGMENTS]; // what the thread writes of each closed segment
-std::atomic<unsigned> closed;
-std::atomic<unsigned> done;
-// What each side sleeps for, UINT_MAX when awake: the other side only makes
-// the system call that wakes it when it has reached that count.
-std::atomic<unsigned> closedwanted{UINT_MAX};
-std::atomic<unsigned> donewanted{UINT_MAX};
+std::size_t align = 1;  // writes end on a multiple of this: WRITEALIGN for a regular file
+std::uint64_t position; // where area[0] goes in the file
+std::size_t fill;       // bytes at area[0, fill) not written yet
 std::atomic<bool> failed;
-bool threaded;               // the thread writes, from the ring
-bool started;                // the thread runs, but the driver may still write itself
-std::atomic<bool> ringready; // the thread has touched every page of the ring
+
+// The thread's input block and output, from one huge page.
+unsigned char* laneline;
+unsigned char* lanearea;
+static_assert(LINESIZE + TURNSIZE + OUTSIZE <= HUGEPAGE);
+
+// Turns are counted from the driver's first, 0; the driver's are even. The
+// counters only grow: `turn` is the turn being converted, `written` the
+// turns written. With a turn goes what the last one left over, from
+// `tail`, which belongs at `tailat`, and whether that turn ended the input
+// (1) or failed to read it (-1, with readerrno).
+std::atomic<unsigned> turn;
+std::atomic<unsigned> written;
+const unsigned char* tail;
+std::size_t taillen;
+std::uint64_t tailat;
+int ended;
+int readerrno;
+// How many sleep on each counter.
+std::atomic<int> turnsleepers;
+std::atomic<int> writtensleepers;
+bool lanes;                  // the driver takes turns with the thread
+bool ending;                 // the driver has read the input's end, or failed to read
+bool started;                // the thread runs, but the driver may still go alone
+std::atomic<bool> laneready; // the thread has touched all of its memory
 
 // The plan: the input that may justify the thread, its size, whether the
 // decision is still to come, and what to preallocate at the first write,
@@ -62,11 +73,8 @@ bool undecided;
 std::uint64_t converted; // output bytes made before the decision
 std::uint64_t expected;
 
-unsigned char* segment(unsigned s) {
-    return ring + (s % SEGMENTS) * segsize;
-}
-
-// Sleeps until counter reaches want, having told the other side so. The
+// Sleeps until counter reaches want, counted among its sleepers: both
+// sides may sleep on one counter at once, each for a count of its own. The
 // lock and the condition are only for sleeping; static, so nothing is torn
 // down while the thread still waits at the end of the process.
 pthread_mutex_t sleeplock = PTHREAD_MUTEX_INITIALIZER;
@@ -76,12 +84,12 @@ pthread_cond_t wakeup = PTHREAD_COND_INITIALIZER;
 bool apart;
 
 // Held apart, each side first watches the counter for up to SPINNS before
-// it sleeps, as its CPU has nothing else to do: on tmpfs the driver waited
-// for nearly every segment, and waking it cost the thread about 9
-// microseconds a segment, a twentieth of its time; watching, it slept at 30
-// of 670. Plain loads, without the pause instruction: in a virtual machine
-// a loop of pauses makes the host take the CPU away, and two threads
-// handing over that way took 1.3 times as long as the write alone.
+// it sleeps, as its CPU has nothing else to do: handing segments over
+// through a ring on tmpfs, the driver waited for nearly every one, and
+// waking it cost the writer about 9 microseconds a segment, a twentieth of
+// its time; watching, it slept at 30 of 670. Plain loads, without the pause instruction: in a
+// virtual machine a loop of pauses makes the host take the CPU away, and two threads handing over
+// that way took 1.3 times as long as the write alone.
 constexpr long SPINNS = 500000;
 
 bool watch(const std::atomic<unsigned>& counter, unsigned want) {
@@ -95,21 +103,21 @@ bool watch(const std::atomic<unsigned>& counter, unsigned want) {
     return false;
 }
 
-void await(const std::atomic<unsigned>& counter, std::atomic<unsigned>& wanted, unsigned want) {
+void await(const std::atomic<unsigned>& counter, std::atomic<int>& sleepers, unsigned want) {
     if (counter.load(std::memory_order_acquire) >= want) return;
     if (apart && watch(counter, want)) return;
     pthread_mutex_lock(&sleeplock);
-    wanted.store(want);
+    sleepers.fetch_add(1);
     while (counter.load() < want) pthread_cond_wait(&wakeup, &sleeplock);
-    wanted.store(UINT_MAX);
+    sleepers.fetch_sub(1);
     pthread_mutex_unlock(&sleeplock);
 }
 
-// Sets counter, and wakes the other side only if it sleeps for this much:
-// most advances cost no system call at all.
-void advance(std::atomic<unsigned>& counter, const std::atomic<unsigned>& wanted, unsigned value) {
+// Sets counter, and wakes whoever sleeps on it: most advances find nobody
+// asleep and cost no system call at all.
+void advance(std::atomic<unsigned>& counter, const std::atomic<int>& sleepers, unsigned value) {
     counter.store(value);
-    if (value < wanted.load()) return;
+    if (sleepers.load() == 0) return;
     pthread_mutex_lock(&sleeplock);
     pthread_cond_broadcast(&wakeup);
     pthread_mutex_unlock(&sleeplock);
@@ -125,47 +133,54 @@ bool writeout(const unsigned char* from, std::size_t n) {
     return !failed.load();
 }
 
-// The thread first touches the whole ring, which the driver leaves alone
-// until then: a fresh page costs this machine about 1.5 microseconds at its
-// first touch, 0.8 ms for the ring, and a huge page usually 0.1 ms but up
-// to 5 ms (a virtual machine's host backing it page by page), time the
-// driver goes on converting and writing meanwhile. After a failure the rest
-// is passed over unwritten, so the driver never waits for a segment in
-// vain; it reports at its next call.
-void* writeloop(void*) {
-    std::memset(ring, 0, HUGEPAGE);
-    ringready.store(true, std::memory_order_release);
-    for (unsigned d = 0;; d++) {
-        await(closed, closedwanted, d + 1);
-        writeout(segment(d), length[d % SEGMENTS]);
-        advance(done, donewanted, d + 1);
-    }
-    return nullptr;
-}
-
-// How much of n bytes to write now so that the write ends on a page.
-std::size_t wholepages(std::size_t n) {
-    std::size_t over = static_cast<std::size_t>((position + n) % page);
+// How much of n bytes going to at to write now, so that the write ends on
+// an alignment boundary.
+std::size_t aligned(std::uint64_t at, std::size_t n) {
+    std::size_t over = static_cast<std::size_t>((at + n) % align);
     return n > over ? n - over : 0;
 }
 
-// Hands the segment being filled to the thread, all of it or its whole
-// pages, and moves what is left over to the next one once the thread is
-// done with that. A driver that finds the ring full sleeps until one
-// segment is free: a sleeping thread can take long to wake (a few
-// hundred microseconds on a virtual machine), and the three
-// segments still queued keep the thread writing meanwhile.
-void nextsegment(bool whole) {
-    unsigned c = closed.load(std::memory_order_relaxed);
-    std::size_t n = fill[c % SEGMENTS];
-    std::size_t w = whole ? n : wholepages(n);
-    length[c % SEGMENTS] = w;
-    position += w;
-    advance(closed, closedwanted, c + 1);
-    // Segment c + 1 takes the place of segment c + 1 - SEGMENTS.
-    if (c + 2 > SEGMENTS) await(done, donewanted, c + 2 - SEGMENTS);
-    std::memmove(segment(c + 1), segment(c) + w, n - w);
-    fill[(c + 1) % SEGMENTS] = n - w;
+// Ends the turn t of a side whose n bytes at from go to at: hands on what
+// does not end on a boundary with the next turn, and then writes the rest
+// in order.
+void handon(unsigned t, const unsigned char* from, std::size_t n, std::uint64_t at, int end) {
+    std::size_t w = aligned(at, n);
+    tail = from + w;
+    taillen = n - w;
+    tailat = at + w;
+    ended = end;
+    advance(turn, turnsleepers, t + 1);
+    await(written, writtensleepers, t);
+    writeout(from, w);
+    advance(written, writtensleepers, t + 1);
+}
+
+// The thread first touches all of its memory, while the driver goes on
+// alone: a fresh page costs this machine about 1.5 microseconds at its
+// first touch, and a huge page usually 0.1 ms but up to 5 ms (a virtual
+// machine's host backing it page by page). Then it takes the odd turns
+// until the input ends. After a failed write it goes on taking turns
+// without writing, so the driver, which reports, never waits in vain.
+void* laneloop(void*) {
+    std::memset(laneline, 0, HUGEPAGE);
+    laneready.store(true, std::memory_order_release);
+    for (unsigned t = 1;; t += 2) {
+        await(turn, turnsleepers, t);
+        std::memcpy(lanearea, tail, taillen);
+        std::size_t n = taillen;
+        std::uint64_t at = tailat;
+        int end = 0;
+        while (n < TURNSIZE && end == 0) {
+            long r = readblock(source, laneline, LINESIZE);
+            if (r > 0)
+                n += convertfrom(laneline, static_cast<std::size_t>(r), lanearea + n);
+            else
+                end = r < 0 ? -1 : 1;
+            readerrno = errno;
+        }
+        handon(t, lanearea, n, at, end);
+        if (end != 0) return nullptr;
+    }
 }
 
 bool startthread(pthread_attr_t* attr) {
@@ -174,12 +189,13 @@ bool startthread(pthread_attr_t* attr) {
     pthread_attr_setstacksize(attr, 256 * 1024);
     pthread_attr_setdetachstate(attr, PTHREAD_CREATE_DETACHED);
     pthread_t thread;
-    return pthread_create(&thread, attr, writeloop, nullptr) == 0;
+    return pthread_create(&thread, attr, laneloop, nullptr) == 0;
 }
 
 bool startwriter() {
-    ring = ringmemory(HUGEPAGE);
-    if (ring == nullptr) return false;
+    laneline = lanememory(HUGEPAGE);
+    if (laneline == nullptr) return false;
+    lanearea = laneline + LINESIZE;
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0) return false;
     int cpu = placewriter(&attr);
@@ -206,14 +222,23 @@ void decide() {
         startwriter();
 }
 
+// Writes what of area ends on a boundary and keeps the rest, alone.
+bool putalone() {
+    std::size_t w = aligned(position, fill);
+    bool ok = writeout(area, w);
+    position += w;
+    fill -= w;
+    if (fill > 0 && w > 0) std::memmove(area, area + w, fill);
+    return ok;
+}
+
 } // namespace
 
 void setoutput(int fd, unsigned char* room) {
     target = fd;
     area = room;
     if (!isregular(fd)) return;
-    long p = sysconf(_SC_PAGESIZE);
-    page = p > 0 && static_cast<std::size_t>(p) <= segsize / 8 ? static_cast<std::size_t>(p) : 1;
+    align = WRITEALIGN;
     off_t at = lseek(fd, 0, SEEK_CUR);
     position = at > 0 ? static_cast<std::uint64_t>(at) : 0;
 }
@@ -242,63 +267,50 @@ void planoutput(int in, bool decode) {
     undecided = true;
 }
 
-unsigned char* outspace() {
-    if (started && !threaded && ringready.load(std::memory_order_acquire)) {
-        // What was left over from the last write starts the first segment.
-        std::memcpy(ring, area, carry);
-        fill[0] = carry;
-        threaded = true;
+long nextblock(int fd, unsigned char* buf, std::size_t size) {
+    long r;
+    if (lanes && ended != 0) {
+        errno = readerrno;
+        r = ended > 0 ? 0 : -1;
+    } else {
+        r = readblock(fd, buf, size);
     }
-    return threaded ? area : area + carry;
+    // No turn is handed on after this: the thread must not read past it.
+    if (r <= 0) ending = true;
+    return r;
 }
 
-// With the thread, a block is made in area and copied into the ring:
-// converted straight into a segment the thread had just read on another
-// CPU, encoding took four to five times as long (every line had to be
-// fetched back from that CPU's cache first), where the copy of a block
-// made in this CPU's own cache costs a third of the encoding alone.
+unsigned char* outspace() {
+    if (started && !lanes && laneready.load(std::memory_order_acquire)) lanes = true;
+    return area + fill;
+}
+
 bool putblock(std::size_t n) {
-    if (threaded) {
-        unsigned c = closed.load(std::memory_order_relaxed);
-        if (fill[c % SEGMENTS] + n > segsize) {
-            if (n + page > segsize) {
-                // Larger than a segment (the encoder letting go of a long
-                // line): written from here once the thread has written
-                // everything before it.
-                nextsegment(true);
-                await(done, donewanted, c + 1);
-                position += n;
-                return writeout(area, n);
-            }
-            nextsegment(false);
-            c++;
-        }
-        std::memcpy(segment(c) + fill[c % SEGMENTS], area, n);
-        fill[c % SEGMENTS] += n;
-        return !failed.load();
+    fill += n;
+    if (!lanes) {
+        bool ok = putalone();
+        // The output runs about as long as the input: from here on a few
+        // blocks more are read before the decision.
+        if (undecided && (converted += n) >= WRITERAFTER / 2) decide();
+        return ok;
     }
-    std::size_t all = carry + n;
-    std::size_t w = wholepages(all);
-    bool ok = writeout(area, w);
-    position += w;
-    carry = all - w;
-    if (carry > 0 && w > 0) std::memmove(area, area + w, carry);
-    // The output runs about as long as the input: from here on a few
-    // blocks more are read before the decision.
-    if (undecided && (converted += n) >= WRITERAFTER / 2) decide();
-    return ok;
+    if (fill < TURNSIZE || ending) return !failed.load();
+    unsigned t = turn.load(std::memory_order_relaxed);
+    handon(t, area, fill, position, 0);
+    // The thread's turn comes back with what it left over.
+    await(turn, turnsleepers, t + 2);
+    std::memcpy(area, tail, taillen);
+    fill = taillen;
+    position = tailat;
+    return !failed.load();
 }
 
 bool drainwriter() {
-    if (!threaded) {
-        bool ok = writeout(area, carry);
-        position += carry;
-        carry = 0;
-        return ok;
-    }
-    nextsegment(true);
-    await(done, donewanted, closed.load(std::memory_order_relaxed));
-    return !failed.load();
+    if (lanes) await(written, writtensleepers, turn.load(std::memory_order_relaxed));
+    bool ok = writeout(area, fill);
+    position += fill;
+    fill = 0;
+    return ok;
 }
 
 } // namespace kshift

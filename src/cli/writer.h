@@ -1,7 +1,8 @@
 // The output side of the driver. Blocks are written as they come, unless
-// the driver hands writing to a thread of its own: then writing overlaps
-// reading and converting (a buffered write to a file costs about as much as
-// those two together), and output goes out in segments of several blocks.
+// the driver takes turns with a thread of its own: then one side writes
+// while the other reads and converts (a buffered write to a file costs
+// about as much as those two together), and output goes out in turns of
+// several blocks.
 #pragma once
 
 #include <cstddef>
@@ -9,24 +10,36 @@
 
 namespace kshift {
 
-// Output goes to fd from area, which holds less than a page left over from
-// the last write and then the most any block can make (OUTSIZE).
+// A regular file is written up to multiples of WRITEALIGN, the rest kept
+// for the next write. A write that ends inside a page makes the next one
+// start there, which ext4 pays for on every write; one that ends on a 64
+// KiB boundary lets the page cache take the bytes in large folios: on ext4
+// writes of 144 KiB took 1.09 times as long as writes of 128 KiB, and of 508
+// KiB 1.03 times as long as of 512 KiB.
+inline constexpr std::size_t WRITEALIGN = 64 << 10;
+
+// A turn's output: its writes are about as long.
+inline constexpr std::size_t TURNSIZE = 512 << 10;
+
+// Output goes to fd from area, which holds a turn of output and then the
+// most any block can make: TURNSIZE + OUTSIZE.
 void setoutput(int fd, unsigned char* area);
 
-// Sets the run's output up for the input in: whether a thread may take the
-// writing over, and what to preallocate. Once, before the first block.
+// Sets the run's output up for the input in: whether a thread may take
+// turns with the driver, and what to preallocate. Once, before the first
+// block.
 void planoutput(int in, bool decode);
 
 // The thread is only considered once WRITERAFTER bytes of input have been
 // converted without it, so a small file never pays for starting it, and
-// only if WRITERLEFT bytes of input are left for the overlap to repay the
-// start (about 0.1 ms for the thread and 0.1 ms for its ring), the
-// hand-overs and the end, when the last segments are written while the
-// driver waits. Measured on prose against a build without the thread, with
-// the thread let start at 1 MiB whatever was left: runs with it took 1.04
-// to 1.06 times as long at 4 MiB, 0.96 to 1.04 at 6, 0.89 to 1.0 at 8 and
-// 0.84 to 0.86 at 12 MiB, on ext4 and tmpfs. With the bounds as they are,
-// encoding 12 MiB took 0.89 of the time and decoding 9.7 MiB 0.89.
+// only if WRITERLEFT bytes of input are left for the turns to repay the
+// start (the thread, its memory, its first turn in a cold cache) and the
+// end, when the process has one more thread to end. Measured on prose
+// against the driver alone, with turns taken from the first block whatever
+// was left: runs took 1.12 to 1.20 times as long at 2 to 6 MiB on ext4 and
+// 0.96 at 8. With the bounds as they are, 12 MiB took 0.85 to 0.88 of the
+// time and 16 MiB 0.81 to 0.85 on ext4; on tmpfs 12 MiB 0.98, 16 MiB 0.95
+// and 64 MiB 0.88.
 inline constexpr std::size_t WRITERAFTER = 2 << 20;
 inline constexpr std::size_t WRITERLEFT = 6 << 20;
 
@@ -36,20 +49,24 @@ inline constexpr std::size_t WRITERFROM = WRITERAFTER + WRITERLEFT;
 // Whether writing from in to out may go to a thread at all: only a file
 // read into a file gains, as its reads never wait (a pipe or terminal gets
 // its output block by block), and only with two CPUs to run on, or the
-// thread would just take turns with the driver.
+// two would only share one CPU.
 bool writerpossible(int in, int out);
 
 // Whether the thread is worth starting with left bytes of input still to
 // come, WRITERAFTER bytes into the run.
 bool writerwanted(std::uint64_t left);
 
+// Reads the driver's next block from fd, as readblock() does; with the
+// thread, the end of the input, or a failure to read it (-1, errno set),
+// may have come in the thread's turn. After a return of 0 or less no more
+// of the input is read.
+long nextblock(int fd, unsigned char* buf, std::size_t size);
+
 // Where the next block goes.
 unsigned char* outspace();
 
-// Writes the n bytes just put at outspace(), or queues them. A regular
-// file is written in whole pages, the rest kept for the next write: a
-// write that ends inside a page makes the next one start there, which ext4
-// pays for on every write. False when this or an earlier write failed.
+// Writes the n bytes just put at outspace(), or keeps them for the end of
+// the turn. False when this or an earlier write failed.
 bool putblock(std::size_t n);
 
 // Writes everything put so far, waiting for the thread; false if any write

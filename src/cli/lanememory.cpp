@@ -1,4 +1,4 @@
-#include "ringmemory.h"
+#include "lanememory.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -9,7 +9,7 @@
 namespace kshift {
 
 #if defined(KSHIFT_HAVE_MADV_HUGEPAGE)
-unsigned char* ringmemory(std::size_t size) {
+unsigned char* lanememory(std::size_t size) {
     // Twice as much, so that an aligned run of size bytes lies inside; the
     // rest goes back at once.
     void* map = mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -19,12 +19,12 @@ unsigned char* ringmemory(std::size_t size) {
     if (aligned > start) munmap(map, aligned - start);
     std::uintptr_t end = start + 2 * size;
     if (end > aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - aligned - size);
-    auto* ring = reinterpret_cast<unsigned char*>(aligned);
-    madvise(ring, size, MADV_HUGEPAGE);
-    return ring;
+    auto* lane = reinterpret_cast<unsigned char*>(aligned);
+    madvise(lane, size, MADV_HUGEPAGE);
+    return lane;
 }
 #else
-unsigned char* ringmemory(std::size_t size) {
+unsigned char* lanememory(std::size_t size) {
     return static_cast<unsigned char*>(std::aligned_alloc(HUGEPAGE, size));
 }
 #endif
