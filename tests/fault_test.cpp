@@ -17,6 +17,7 @@
 
 #include "codec.h"
 #include "codecrun.h"
+#include "cpus.h"
 #include "runbinary.h"
 #include "sizes.h"
 #include "writer.h"
@@ -405,6 +406,41 @@ TEST_F(TracedTest, FirstReadErrorLeavesTheOutputAsItWas) {
 
 // A descriptor that says "try again" is waited for, and the run goes on
 // as if nothing had happened.
+// A read that fails in the writer thread's turn ends the run as one in
+// the driver's does: everything read before it converted and written,
+// nothing after it, one report.
+TEST_F(FaultTest, ReadErrorInTheThreadsTurn) {
+#if !defined(KSHIFT_READFAULT)
+    GTEST_SKIP() << "a cross build cannot preload into the emulated binary";
+#else
+    if (kshift::cpucount() < 2) GTEST_SKIP() << "one CPU: the writer thread never starts";
+    // Long enough for the thread to be ready long before the end: it may
+    // take a few milliseconds to set its memory up.
+    const std::string text = koreantext(kshift::WRITERFROM + (24 << 20));
+    const std::string iso = encode(text);
+    for (bool decoding : {false, true}) {
+        SCOPED_TRACE(decoding ? "decoding" : "encoding");
+        const std::string& input = decoding ? iso : text;
+        writefile(dir + "/in", input);
+        shellresult r =
+            run(std::string("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}"
+                            "verify_asan_link_order=0 KSHIFT_FAILREAD=3 LD_PRELOAD=") +
+                KSHIFT_READFAULT + " \"$KSHIFT\" " + (decoding ? "-u " : "") + "in out");
+        EXPECT_EQ(r.status, FAILED);
+        EXPECT_EQ(r.err, "File in read error !\n");
+        // The blocks read before the failure, the driver's and the thread's:
+        // more than the driver reads alone.
+        std::string out = readfile(dir + "/out");
+        std::size_t alone = kshift::WRITERAFTER / kshift::LINESIZE, blocks = 0;
+        for (std::size_t k = alone; k * kshift::LINESIZE < input.size() && blocks == 0; k++) {
+            std::string part = input.substr(0, k * kshift::LINESIZE);
+            if ((decoding ? decode(part) : encode(part)) == out) blocks = k;
+        }
+        EXPECT_GT(blocks, alone) << out.size() << " bytes";
+    }
+#endif
+}
+
 TEST_F(TracedTest, InjectedWouldBlockIsWaitedFor) {
     if (!cantrace()) GTEST_SKIP() << "strace is missing (package strace) or may not trace here";
     const std::string text = koreantext(5 * kshift::LINESIZE + 1000);
