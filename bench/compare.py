@@ -261,9 +261,9 @@ def write_size(argv, src, dst, outsize):
         os.unlink(log_path)
     else:
         writes = -(-os.path.getsize(src) // (128 << 10))
-    # Whole pages, as kshift writes them into a file: the floor is the
+    # Multiples of 64 KiB, as kshift writes into a file: the floor is the
     # cheapest way to write these bytes in writes of this size.
-    return max(4096, outsize // max(1, writes) // 4096 * 4096)
+    return max(65536, outsize // max(1, writes) // 65536 * 65536)
 
 
 def first_cpu():
@@ -282,7 +282,7 @@ def sweep(args, kshift):
     if args.nothread:
         cols += ["no thread s", "thread gain"]
     print("# prose file to file, median of %d alternating runs; 1cpu is taskset -c %s; the floor"
-          " writes kshift's output in kshift's mean write size, whole pages; on a disk file"
+          " writes kshift's output in kshift's mean write size, in multiples of 64 KiB; on a disk file"
           " system the prealloc floor preallocates too, as kshift does" % (args.runs, first_cpu()))
     print()
     print("| " + " | ".join(cols) + " |")
