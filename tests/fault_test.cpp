@@ -414,9 +414,9 @@ TEST_F(FaultTest, ReadErrorInTheThreadsTurn) {
     GTEST_SKIP() << "a cross build cannot preload into the emulated binary";
 #else
     if (kshift::cpucount() < 2) GTEST_SKIP() << "one CPU: the writer thread never starts";
-    // Long enough for the thread to be ready long before the end: it may
-    // take a few milliseconds to set its memory up.
-    const std::string text = koreantext(kshift::WRITERFROM + (24 << 20));
+    // Read slowly by the driver (see readfault.cpp): over a hundred
+    // milliseconds for the thread to get ready and take a turn.
+    const std::string text = koreantext(kshift::WRITERFROM + (8 << 20));
     const std::string iso = encode(text);
     for (bool decoding : {false, true}) {
         SCOPED_TRACE(decoding ? "decoding" : "encoding");
