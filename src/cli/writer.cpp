@@ -56,6 +56,7 @@ std::size_t taillen;
 std::uint64_t tailat;
 int ended;
 int readerrno;
+bool quit; // the driver is done: the thread's next turn is its last
 // How many sleep on each counter.
 std::atomic<int> turnsleepers;
 std::atomic<int> writtensleepers;
@@ -155,17 +156,19 @@ void handon(unsigned t, const unsigned char* from, std::size_t n, std::uint64_t 
     advance(written, writtensleepers, t + 1);
 }
 
-// The thread first touches all of its memory, while the driver goes on
-// alone: a fresh page costs this machine about 1.5 microseconds at its
+// The thread first touches every page of its memory, while the driver goes
+// on alone: a fresh page costs this machine about 1.5 microseconds at its
 // first touch, and a huge page usually 0.1 ms but up to 5 ms (a virtual
 // machine's host backing it page by page). Then it takes the odd turns
-// until the input ends. After a failed write it goes on taking turns
-// without writing, so the driver, which reports, never waits in vain.
+// until the input ends, or the driver, at the end, hands it one to quit.
+// After a failed write it goes on taking turns without writing, so the
+// driver, which reports, never waits in vain.
 void* laneloop(void*) {
-    std::memset(laneline, 0, HUGEPAGE);
+    for (std::size_t i = 0; i < HUGEPAGE; i += 4096) laneline[i] = 0;
     laneready.store(true, std::memory_order_release);
     for (unsigned t = 1;; t += 2) {
         await(turn, turnsleepers, t);
+        if (quit) return nullptr;
         std::memcpy(lanearea, tail, taillen);
         std::size_t n = taillen;
         std::uint64_t at = tailat;
@@ -294,8 +297,10 @@ bool putblock(std::size_t n) {
         if (undecided && (converted += n) >= WRITERAFTER / 2) decide();
         return ok;
     }
-    if (fill < TURNSIZE || ending) return !failed.load();
+    // The first turn is handed on at once, so that the thread starts work
+    // as soon as it is ready.
     unsigned t = turn.load(std::memory_order_relaxed);
+    if ((fill < TURNSIZE && t > 0) || ending) return !failed.load();
     handon(t, area, fill, position, 0);
     // The thread's turn comes back with what it left over.
     await(turn, turnsleepers, t + 2);
@@ -305,8 +310,16 @@ bool putblock(std::size_t n) {
     return !failed.load();
 }
 
+// With the thread, the driver first lets it end, rather than leave it
+// asleep for the process's exit to wake and end: an exit that had another
+// thread to end took 0.15 to 0.2 ms longer.
 bool drainwriter() {
-    if (lanes) await(written, writtensleepers, turn.load(std::memory_order_relaxed));
+    if (lanes && !quit) {
+        unsigned t = turn.load(std::memory_order_relaxed);
+        quit = true;
+        advance(turn, turnsleepers, t + 1);
+        await(written, writtensleepers, t);
+    }
     bool ok = writeout(area, fill);
     position += fill;
     fill = 0;

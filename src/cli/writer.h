@@ -34,14 +34,13 @@ void planoutput(int in, bool decode);
 // converted without it, so a small file never pays for starting it, and
 // only if WRITERLEFT bytes of input are left for the turns to repay the
 // start (the thread, its memory, its first turn in a cold cache) and the
-// end, when the process has one more thread to end. Measured on prose
-// against the driver alone, with turns taken from the first block whatever
-// was left: runs took 1.12 to 1.20 times as long at 2 to 6 MiB on ext4 and
-// 0.96 at 8. With the bounds as they are, 12 MiB took 0.85 to 0.88 of the
-// time and 16 MiB 0.81 to 0.85 on ext4; on tmpfs 12 MiB 0.98, 16 MiB 0.95
-// and 64 MiB 0.88.
-inline constexpr std::size_t WRITERAFTER = 2 << 20;
-inline constexpr std::size_t WRITERLEFT = 6 << 20;
+// end. Measured on prose against the driver alone, the thread let start at
+// the first block: 4 MiB took 1.0 times as long on ext4 and 0.96 on
+// tmpfs, 5.5 MiB 0.91 and 0.85, 6 MiB 0.90 to 0.93 and 0.86, 8 MiB 0.87
+// and 0.75; let start at 2 MiB, decoding 9.7 MB took 1.0 times as long on
+// ext4, against 0.94 from the first block.
+inline constexpr std::size_t WRITERAFTER = 512 << 10;
+inline constexpr std::size_t WRITERLEFT = 5 << 20;
 
 // The least input that starts the thread, file to file with two CPUs.
 inline constexpr std::size_t WRITERFROM = WRITERAFTER + WRITERLEFT;
