@@ -1,4 +1,4 @@
-// The writer thread's memory: aligned so that one huge page can back it.
+// The writer thread's memory: page-aligned and writable throughout.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,12 +9,12 @@
 namespace {
 
 TEST(LaneMemory, AlignedAndWritable) {
-    unsigned char* mem = kshift::lanememory(kshift::HUGEPAGE);
+    unsigned char* mem = kshift::lanememory(kshift::LANEBYTES);
     ASSERT_NE(mem, nullptr);
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(mem) % kshift::HUGEPAGE, 0u);
-    std::memset(mem, 0xA5, kshift::HUGEPAGE);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(mem) % 4096, 0u);
+    std::memset(mem, 0xA5, kshift::LANEBYTES);
     EXPECT_EQ(mem[0], 0xA5);
-    EXPECT_EQ(mem[kshift::HUGEPAGE - 1], 0xA5);
+    EXPECT_EQ(mem[kshift::LANEBYTES - 1], 0xA5);
 }
 
 } // namespace

@@ -1,25 +1,24 @@
-// Memory for the writer thread's block and output. On this machine every
-// fresh 4 KiB page cost about 1.5 microseconds on its first touch (a
-// virtual machine allocating, zeroing and charging it), so 2 MiB of small
-// pages took about 0.8 ms to set up: as long as converting 3 MiB. One 2
-// MiB huge page usually took 0.1 ms, but up to 5 ms when the host had yet
-// to back it; the thread touches it while the driver goes on alone. At 16
-// MiB on tmpfs the thread gained 1.22 (encoding) and 1.28 (decoding) with
-// the huge page, 1.11 and 1.24 without.
+// Memory for the writer thread's block and output, in ordinary pages. One
+// 2 MiB huge page usually took 0.1 ms to set up where small pages took
+// 0.8 ms (a fresh 4 KiB page costs this machine about 1.5 microseconds at
+// its first touch), but up to 5 ms when the virtual machine's host had yet
+// to back it: a run of 8 MiB then ended before the thread was ready, and
+// the process's exit waited for the thread's touch to finish (4 to 5 ms
+// more, in one run of six). The thread touches only the pages an ordinary
+// turn uses, while the driver goes on alone.
 #pragma once
 
 #include <cstddef>
 
 namespace kshift {
 
-// A huge page's size: the thread's memory, and the alignment that lets the
-// system back it with one.
-inline constexpr std::size_t HUGEPAGE = 2 << 20;
+// The thread's memory: its block, a turn of output and the most one block
+// can add.
+inline constexpr std::size_t LANEBYTES = 2 << 20;
 
-// size bytes, aligned to HUGEPAGE and backed by huge pages where the system
-// gives them (Linux, transparent huge pages "always" or "madvise"); ordinary
-// memory elsewhere, and nullptr when there is none. Never freed: the
-// thread may still be writing from it as the process exits.
+// size bytes of memory in small pages, aligned to a page; nullptr when there
+// is none. Never freed: the thread may still be writing from it as the
+// process exits.
 unsigned char* lanememory(std::size_t size);
 
 } // namespace kshift

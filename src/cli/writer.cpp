@@ -39,10 +39,10 @@ std::uint64_t position; // where area[0] goes in the file
 std::size_t fill;       // bytes at area[0, fill) not written yet
 std::atomic<bool> failed;
 
-// The thread's input block and output, from one huge page.
+// The thread's input block and output.
 unsigned char* laneline;
 unsigned char* lanearea;
-static_assert(LINESIZE + TURNSIZE + OUTSIZE <= HUGEPAGE);
+static_assert(LINESIZE + TURNSIZE + OUTSIZE <= LANEBYTES);
 
 // Turns are counted from the driver's first, 0; the driver's are even. The
 // counters only grow: `turn` is the turn being converted, `written` the
@@ -156,15 +156,14 @@ void handon(unsigned t, const unsigned char* from, std::size_t n, std::uint64_t 
     advance(written, writtensleepers, t + 1);
 }
 
-// The thread first touches every page of its memory, while the driver goes
-// on alone: a fresh page costs this machine about 1.5 microseconds at its
-// first touch, and a huge page usually 0.1 ms but up to 5 ms (a virtual
-// machine's host backing it page by page). Then it takes the odd turns
+// The thread first touches the pages of its memory that an ordinary turn
+// uses, while the driver goes on alone: a fresh page costs this machine
+// about 1.5 microseconds at its first touch. Then it takes the odd turns
 // until the input ends, or the driver, at the end, hands it one to quit.
 // After a failed write it goes on taking turns without writing, so the
 // driver, which reports, never waits in vain.
 void* laneloop(void*) {
-    for (std::size_t i = 0; i < HUGEPAGE; i += 4096) laneline[i] = 0;
+    for (std::size_t i = 0; i < LINESIZE + TURNSIZE + 2 * LINESIZE; i += 4096) laneline[i] = 0;
     laneready.store(true, std::memory_order_release);
     for (unsigned t = 1;; t += 2) {
         await(turn, turnsleepers, t);
@@ -196,7 +195,7 @@ bool startthread(pthread_attr_t* attr) {
 }
 
 bool startwriter() {
-    laneline = lanememory(HUGEPAGE);
+    laneline = lanememory(LANEBYTES);
     if (laneline == nullptr) return false;
     lanearea = laneline + LINESIZE;
     pthread_attr_t attr;
