@@ -63,7 +63,7 @@ std::atomic<int> writtensleepers;
 bool lanes;                  // the driver takes turns with the thread
 bool ending;                 // the driver has read the input's end, or failed to read
 bool started;                // the thread runs, but the driver may still go alone
-std::atomic<bool> laneready; // the thread has touched all of its memory
+std::atomic<bool> laneready; // the thread has touched the memory a turn uses
 
 // The plan: the input that may justify the thread, its size, whether the
 // decision is still to come, and what to preallocate at the first write,
