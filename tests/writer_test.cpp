@@ -1,7 +1,8 @@
 // Which runs may hand writing to a thread (a regular file read into a
 // regular file, with two CPUs; a pipe or a device on either side keeps the
 // output going out block by block), and how much input must be left, once
-// WRITERAFTER bytes are converted, for the thread to start.
+// WRITERAFTER bytes are converted, for the thread to start on each kind of
+// file system.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -44,18 +45,27 @@ TEST(WriterPossible, OnlyFileToFile) {
 }
 
 TEST(WriterWanted, OnlyWithEnoughInputLeft) {
-    const std::uint64_t left = kshift::WRITERLEFT;
+    using kshift::fskind;
+    const std::uint64_t memory = kshift::WRITERLEFTMEMORY, left = kshift::WRITERLEFT;
     struct {
+        fskind kind;
         std::uint64_t left;
         bool wanted;
     } cases[] = {
-        {left, true},
-        {left - 1, false},
-        {std::uint64_t{1} << 40, true},
-        {0, false},
+        {fskind::memory, memory, true},
+        {fskind::memory, memory - 1, false},
+        {fskind::disk, left, true},
+        {fskind::disk, left - 1, false},
+        // Where the writes cost less, the turns take longer to repay.
+        {fskind::disk, memory, false},
+        {fskind::unknown, left - 1, false},
+        {fskind::unknown, left, true},
+        {fskind::memory, std::uint64_t{1} << 40, true},
+        {fskind::disk, 0, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(kshift::writerwanted(c.left), c.wanted) << c.left << " bytes left";
+        EXPECT_EQ(kshift::writerwanted(c.left, c.kind), c.wanted)
+            << c.left << " bytes left, kind " << static_cast<int>(c.kind);
 }
 
 } // namespace

@@ -65,11 +65,13 @@ bool ending;                 // the driver has read the input's end, or failed t
 bool started;                // the thread runs, but the driver may still go alone
 std::atomic<bool> laneready; // the thread has touched the memory a turn uses
 
-// The plan: the input that may justify the thread, its size, whether the
-// decision is still to come, and what to preallocate at the first write,
-// when the output has been emptied if it had to be.
+// The plan: the input that may justify the thread, its size, the output's
+// file system, whether the decision is still to come, and what to
+// preallocate at the first write, when the output has been emptied if it
+// had to be.
 int source = -1;
 off_t sourcesize;
+fskind outkind;
 bool undecided;
 std::uint64_t converted; // output bytes made before the decision
 std::uint64_t expected;
@@ -220,7 +222,8 @@ void decide() {
     off_t at = lseek(source, 0, SEEK_CUR);
     if (at >= 0 && at < static_cast<off_t>(WRITERAFTER)) return;
     undecided = false;
-    if (at >= 0 && at <= sourcesize && writerwanted(static_cast<std::uint64_t>(sourcesize - at)))
+    if (at >= 0 && at <= sourcesize &&
+        writerwanted(static_cast<std::uint64_t>(sourcesize - at), outkind))
         startwriter();
 }
 
@@ -255,8 +258,8 @@ bool writerpossible(int in, int out) {
 #endif
 }
 
-bool writerwanted(std::uint64_t left) {
-    return left >= WRITERLEFT;
+bool writerwanted(std::uint64_t left, fskind kind) {
+    return left >= (kind == fskind::memory ? WRITERLEFTMEMORY : WRITERLEFT);
 }
 
 void planoutput(int in, bool decode) {
@@ -266,6 +269,7 @@ void planoutput(int in, bool decode) {
     if (!writerpossible(in, target)) return;
     source = in;
     sourcesize = st.st_size;
+    outkind = fsof(target).kind;
     undecided = true;
 }
 

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fskind.h"
+
 namespace kshift {
 
 // A regular file is written up to multiples of WRITEALIGN, the rest kept
@@ -32,17 +34,25 @@ void planoutput(int in, bool decode);
 
 // The thread is only considered once WRITERAFTER bytes of input have been
 // converted without it, so a small file never pays for starting it, and
-// only if WRITERLEFT bytes of input are left for the turns to repay the
-// start (the thread, its memory, its first turn in a cold cache) and the
-// end. Measured on prose against the driver alone, the thread let start at
-// the first block: 4 MiB took 1.0 times as long on ext4 and 0.96 on
-// tmpfs, 5.5 MiB 0.91 and 0.85, 6 MiB 0.90 to 0.93 and 0.86, 8 MiB 0.87
-// and 0.75; let start at 2 MiB, decoding 9.7 MB took 1.0 times as long on
-// ext4, against 0.94 from the first block.
+// only if enough input is left for the turns to repay the start (the
+// thread, the fresh pages both sides' turns fill, the first turn in a cold
+// cache) and the end (the exit frees those pages and ends a second
+// thread): on this machine about 0.4 ms in all, 0.16 of it at the exit.
+// What the turns save is part of the writes, which cost the most on a
+// file system in memory: there WRITERLEFTMEMORY must be left, elsewhere
+// WRITERLEFT. On ext4, with the blocks preallocated, the writes cost less
+// than reading and converting, and the turns repay later. Measured on
+// prose against the driver alone, median of 21 to 41 alternating runs:
+// on tmpfs 5.8 MB of input took 1.03 times as long, 6.3 MB 0.91 to 1.05,
+// 7.3 MB 0.90 to 0.95 (once 1.07), 8.4 MB 0.87 to 0.90; on ext4 7.3 MB
+// took 1.07 to 1.13, 8.5 MB 1.0, 9.7 MB 0.96 to 1.06, 12.6 MB 0.96 to
+// 1.01 encoding and 0.88 to 0.95 decoding, 16.8 MB 0.84.
 inline constexpr std::size_t WRITERAFTER = 512 << 10;
-inline constexpr std::size_t WRITERLEFT = 5 << 20;
+inline constexpr std::size_t WRITERLEFTMEMORY = 13 << 19;
+inline constexpr std::size_t WRITERLEFT = 23 << 19;
 
-// The least input that starts the thread, file to file with two CPUs.
+// The least input that starts the thread, file to file with two CPUs, on
+// any file system.
 inline constexpr std::size_t WRITERFROM = WRITERAFTER + WRITERLEFT;
 
 // Whether writing from in to out may go to a thread at all: only a file
@@ -52,8 +62,9 @@ inline constexpr std::size_t WRITERFROM = WRITERAFTER + WRITERLEFT;
 bool writerpossible(int in, int out);
 
 // Whether the thread is worth starting with left bytes of input still to
-// come, WRITERAFTER bytes into the run.
-bool writerwanted(std::uint64_t left);
+// come, WRITERAFTER bytes into the run, its output on a file system of
+// that kind.
+bool writerwanted(std::uint64_t left, fskind kind);
 
 // Reads the driver's next block from fd, as readblock() does; with the
 // thread, the end of the input, or a failure to read it (-1, errno set),
