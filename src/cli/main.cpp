@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "blocksize.h"
 #include "choosekernel.h"
 #include "convert.h"
 #include "getoption.h"
@@ -65,8 +66,9 @@ void convertall() {
     kshift::widenpipe(kshift::in);
     kshift::widenpipe(kshift::out);
     kshift::planoutput(kshift::in, kshift::isdecode != 0);
+    const std::size_t block = kshift::blocksize(kshift::in);
     for (long blocks = 0;; ++blocks) {
-        long r = kshift::nextblock(kshift::in, kshift::line, kshift::LINESIZE);
+        long r = kshift::nextblock(kshift::in, kshift::line, block);
         // Only an input that gave something, its end included, empties the output.
         if (blocks == 0) kshift::settleoutput(r >= 0);
         if (r < 0) {
