@@ -266,7 +266,10 @@ void planoutput(int in, bool decode) {
     struct stat st;
     if (!isregular(target) || fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) return;
     expected = expectedsize(static_cast<std::uint64_t>(st.st_size), decode);
-    if (!writerpossible(in, target)) return;
+    // The input's size bounds what can be left at the decision.
+    if (!writerpossible(in, target) ||
+        st.st_size < static_cast<off_t>(WRITERAFTER + WRITERLEFTMEMORY))
+        return;
     source = in;
     sourcesize = st.st_size;
     outkind = fsof(target).kind;
