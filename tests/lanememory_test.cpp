@@ -1,4 +1,5 @@
-// The writer thread's memory: page-aligned and writable throughout.
+// The writer thread's memory: page-aligned and writable throughout, and
+// given back as it came.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,6 +16,7 @@ TEST(LaneMemory, AlignedAndWritable) {
     std::memset(mem, 0xA5, kshift::LANEBYTES);
     EXPECT_EQ(mem[0], 0xA5);
     EXPECT_EQ(mem[kshift::LANEBYTES - 1], 0xA5);
+    kshift::freelanememory(mem, kshift::LANEBYTES);
 }
 
 } // namespace

@@ -16,9 +16,17 @@ unsigned char* lanememory(std::size_t size) {
     madvise(map, size, MADV_NOHUGEPAGE);
     return static_cast<unsigned char*>(map);
 }
+
+void freelanememory(unsigned char* memory, std::size_t size) {
+    munmap(memory, size);
+}
 #else
 unsigned char* lanememory(std::size_t size) {
     return static_cast<unsigned char*>(std::aligned_alloc(4096, size));
+}
+
+void freelanememory(unsigned char* memory, std::size_t) {
+    std::free(memory);
 }
 #endif
 

@@ -17,8 +17,10 @@ namespace kshift {
 inline constexpr std::size_t LANEBYTES = 2 << 20;
 
 // size bytes of memory in small pages, aligned to a page; nullptr when there
-// is none. Never freed: the thread may still be writing from it as the
-// process exits.
+// is none.
 unsigned char* lanememory(std::size_t size);
+
+// Gives back what lanememory(size) returned.
+void freelanememory(unsigned char* memory, std::size_t size);
 
 } // namespace kshift
