@@ -4,8 +4,8 @@
 // its first touch), but up to 5 ms when the virtual machine's host had yet
 // to back it: a run of 8 MiB then ended before the thread was ready, and
 // the process's exit waited for the thread's touch to finish (4 to 5 ms
-// more, in one run of six). The thread touches only the pages an ordinary
-// turn uses, while the driver goes on alone.
+// more, in one run of six). The thread touches only the pages its first
+// turns use, while the driver goes on alone.
 #pragma once
 
 #include <cstddef>

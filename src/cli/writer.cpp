@@ -22,8 +22,8 @@ namespace {
 // Without the thread the driver converts each block into area, after what
 // the last write left over, and writes up to the last WRITEALIGN boundary.
 // With it the driver and the thread take turns: in its turn one of them
-// reads and converts about TURNSIZE bytes of output into memory of its
-// own, hands the next turn to the other, and then writes what it made once
+// reads and converts a turn's output (turnat) into memory of its own,
+// hands the next turn to the other, and then writes what it made once
 // the other has written its last turn. So each thread writes only bytes
 // its own CPU has just made. Handed from one CPU to the other for writing,
 // through a ring of segments (tried first), every line of output had to be
@@ -136,6 +136,12 @@ bool writeout(const unsigned char* from, std::size_t n) {
     return !failed.load();
 }
 
+// How long the turn whose output goes to at is.
+std::size_t turnat(std::uint64_t at) {
+    std::uint64_t n = at / 16;
+    return n < FIRSTTURN ? FIRSTTURN : n > TURNSIZE ? TURNSIZE : static_cast<std::size_t>(n);
+}
+
 // How much of n bytes going to at to write now, so that the write ends on
 // an alignment boundary.
 std::size_t aligned(std::uint64_t at, std::size_t n) {
@@ -158,8 +164,8 @@ void handon(unsigned t, const unsigned char* from, std::size_t n, std::uint64_t 
     advance(written, writtensleepers, t + 1);
 }
 
-// The thread first touches the pages of its memory that an ordinary turn
-// uses, while the driver goes on alone: a fresh page costs this machine
+// The thread first touches the pages of its memory that its first turns
+// use, while the driver goes on alone: a fresh page costs this machine
 // about 1.5 microseconds at its first touch. Then it takes the odd turns
 // until the driver, at the end, hands it one to quit, whichever side met
 // the input's end: the driver has then taken all the thread left over, and
@@ -168,7 +174,7 @@ void handon(unsigned t, const unsigned char* from, std::size_t n, std::uint64_t 
 // MiB). After a failed write it goes on taking turns without writing, so
 // the driver, which reports, never waits in vain.
 void* laneloop(void*) {
-    for (std::size_t i = 0; i < LINESIZE + TURNSIZE + 2 * LINESIZE; i += 4096) laneline[i] = 0;
+    for (std::size_t i = 0; i < LINESIZE + FIRSTTURN + 2 * LINESIZE; i += 4096) laneline[i] = 0;
     laneready.store(true, std::memory_order_release);
     for (unsigned t = 1;; t += 2) {
         await(turn, turnsleepers, t);
@@ -180,7 +186,7 @@ void* laneloop(void*) {
         std::size_t n = taillen;
         std::uint64_t at = tailat;
         int end = 0;
-        while (n < TURNSIZE && end == 0) {
+        while (n < turnat(at) && end == 0) {
             long r = readblock(source, laneline, LINESIZE);
             if (r > 0)
                 n += convertfrom(laneline, static_cast<std::size_t>(r), lanearea + n);
@@ -311,7 +317,7 @@ bool putblock(std::size_t n) {
     // The first turn is handed on at once, so that the thread starts work
     // as soon as it is ready.
     unsigned t = turn.load(std::memory_order_relaxed);
-    if ((fill < TURNSIZE && t > 0) || ending) return !failed.load();
+    if ((fill < turnat(position) && t > 0) || ending) return !failed.load();
     handon(t, area, fill, position, 0);
     // The thread's turn comes back with what it left over.
     await(turn, turnsleepers, t + 2);

@@ -20,7 +20,16 @@ namespace kshift {
 // KiB 1.03 times as long as of 512 KiB.
 inline constexpr std::size_t WRITEALIGN = 64 << 10;
 
-// A turn's output: its writes are about as long.
+// A turn's output, and so its writes, is about a sixteenth of the output
+// before it, from FIRSTTURN up to TURNSIZE. Short turns touch fewer fresh
+// pages, which a short run pays most for, and long ones hand over less
+// often: with turns of 512 KiB all through, the thread let start at the
+// first block, 4 MiB took 1.07 to 1.12 times as long on ext4 as the
+// driver alone, with 128 KiB ones 1.0, and with turns growing so 0.97 to
+// 1.01; 8 MiB 0.92 to 0.94, 0.89 and 0.89 to 0.95. But at 64 MiB turns
+// of 128 KiB took 1.17 to 1.28 times as long as of 512 KiB, and growing
+// ones 0.89 to 1.01.
+inline constexpr std::size_t FIRSTTURN = 128 << 10;
 inline constexpr std::size_t TURNSIZE = 512 << 10;
 
 // Output goes to fd from area, which holds a turn of output and then the
