@@ -45,8 +45,8 @@ void planoutput(int in, bool decode);
 // converted without it, so a small file never pays for starting it, and
 // only if enough input is left for the turns to repay the start (the
 // thread, the fresh pages both sides' turns fill, the first turn in a cold
-// cache) and the end (the exit frees those pages and ends a second
-// thread): on this machine about 0.4 ms in all, 0.16 of it at the exit.
+// cache) and the end (the exit frees the driver's pages and ends a second
+// thread): on this machine about 0.4 ms in all.
 // What the turns save is part of the writes, which cost the most on a
 // file system in memory: there WRITERLEFTMEMORY must be left, elsewhere
 // WRITERLEFT. On ext4, with the blocks preallocated, the writes cost less
