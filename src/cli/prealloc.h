@@ -25,14 +25,6 @@ inline constexpr bool preallocates = false;
 // outgrows it just finds its last blocks unreserved.
 std::uint64_t expectedsize(std::uint64_t insize, bool decode);
 
-// Below PREALLOCFROM expected bytes the two extra calls and the trim at
-// the end (0.08 ms on ext4, whatever is given back) cost more than they
-// save. Whole runs on ext4 against the same runs unpreallocated: 2 MiB of
-// input took 1.04 times as long encoding (3.1 MB expected) and 1.06
-// decoding (2.4 MB), 3 MiB 1.0 (4.7 MB) and 1.06 (3.6 MB), 4 MiB 0.94 to
-// 0.95 (6.3 and 4.9 MB), 8 MiB 0.89 to 0.90.
-inline constexpr std::uint64_t PREALLOCFROM = 4 << 20;
-
 // Whether expected bytes are worth preallocating on fs: only a disk file
 // system, only for a file of some size, and only where the free space
 // leaves room to spare, so that a run that fits never fails for it.
