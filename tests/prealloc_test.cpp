@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "codecrun.h"
 #include "fskind.h"
@@ -60,6 +61,78 @@ TEST(ExpectedSize, HoldsWhatTheCodecMakes) {
     }
 }
 
+// What a run reserves once it has seen some of its output: never more than
+// expected, never less than the input when encoding, all of it for a large
+// output or before anything is known, and otherwise a little short of what
+// the output so far foretells, so that a run that goes on as it began
+// leaves nothing to trim.
+TEST(ReserveSize, ShortOfTheRateSoFarForSmallOutputs) {
+    const std::uint64_t mib = 1 << 20;
+    struct {
+        const char* name;
+        std::uint64_t insize, readin, made;
+        bool decode;
+        std::uint64_t least, most; // the reservation, inclusive
+    } cases[] = {
+        {"prose, encoding", 3 * mib, 128 << 10, 150 << 10, false, 3 * mib, 3 * mib * 150 / 128},
+        {"prose, decoding", 3 * mib, 128 << 10, 110 << 10, true, 3 * mib * 105 / 128,
+         3 * mib * 110 / 128},
+        // The encoder may still hold back most of what it read.
+        {"encoding, the output held back", 3 * mib, 1 * mib, 64 << 10, false, 3 * mib, 3 * mib},
+        {"a rate above the bound", 3 * mib, 64 << 10, 640 << 10, false, 9 * mib / 2, 9 * mib / 2},
+        {"nothing read yet", 3 * mib, 0, 64 << 10, true, 3 * mib, 3 * mib},
+        {"a large output", 12 * mib, 128 << 10, 150 << 10, false, 18 * mib, 18 * mib},
+        {"as large when decoding", kshift::FITTEDBELOW, 128 << 10, 110 << 10, true,
+         kshift::FITTEDBELOW, kshift::FITTEDBELOW},
+    };
+    for (const auto& c : cases) {
+        std::uint64_t expected = kshift::expectedsize(c.insize, c.decode);
+        std::uint64_t r = kshift::reservesize(expected, c.insize, c.readin, c.made, c.decode);
+        EXPECT_GE(r, c.least) << c.name;
+        EXPECT_LE(r, c.most) << c.name;
+        if (c.least < c.most) {
+            EXPECT_LT(r, c.most) << c.name << ": short of the rate so far";
+        }
+    }
+}
+
+// A whole run into a file on disk ends with exactly its output and no
+// blocks past it, whether its reservation fell short of the output (prose,
+// all alike) or went past it (dense Korean first, plain text after).
+TEST(ReserveSize, WholeRunsKeepNothingPastTheEnd) {
+    const std::string dir = kshifttest::diskscratchdir();
+    std::string prose, densefirst;
+    while (prose.size() < (3 << 20))
+        prose += "The \xC7\xD1\xB1\xB9\xBE\xEE text, \xB0\xA1\xB3\xAA and more ascii words.\n";
+    while (densefirst.size() < (256 << 10)) densefirst += "\xC7\xD1\xB1\xB9 \xB0\xA1\n";
+    while (densefirst.size() < (3 << 20)) densefirst += "plain ascii text only\n";
+    const std::string proseiso = kshifttest::encode(prose);
+    struct {
+        const char* name;
+        const std::string& input;
+        bool decode;
+    } cases[] = {
+        {"prose, encoding", prose, false},
+        {"prose, decoding", proseiso, true},
+        {"dense first, encoding", densefirst, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kshifttest::writefile(dir + "/in", c.input);
+        std::filesystem::remove(dir + "/out");
+        std::vector<std::string> args = {"in", "out"};
+        if (c.decode) args.insert(args.begin(), "-u");
+        kshifttest::runresult r = kshifttest::runkshift(args, "", dir);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        const std::string want =
+            c.decode ? kshifttest::decode(c.input) : kshifttest::encode(c.input);
+        EXPECT_TRUE(kshifttest::readfile(dir + "/out") == want);
+        EXPECT_TRUE(kshifttest::noblockspastend(dir + "/out"));
+    }
+    std::filesystem::remove_all(dir);
+}
+
 constexpr std::uint64_t want = 16 << 20; // preallocated
 constexpr std::size_t written = 100000;
 
@@ -84,7 +157,7 @@ enum class ending { exits, fails, killed };
 void writeandend(const std::string& path, int flags, ending how) {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | flags, 0666);
     if (fd < 0) _exit(3);
-    kshift::preallocate(fd, want);
+    kshift::preallocate(fd, want, want);
     std::string bytes(written, 'x');
     if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) _exit(4);
     close(fd);

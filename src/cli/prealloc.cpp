@@ -16,6 +16,16 @@ std::uint64_t expectedsize(std::uint64_t insize, bool decode) {
 // times as long preallocated, of 2 MiB 0.98 and of 4 MiB 0.86.
 constexpr std::uint64_t PREALLOCFROM = 2 << 20;
 
+std::uint64_t reservesize(std::uint64_t expected, std::uint64_t insize, std::uint64_t readin,
+                          std::uint64_t made, bool decode) {
+    if (expected >= FITTEDBELOW || readin == 0 || made == 0) return expected;
+    // A thirty-second short: prose's blocks differ by a few percent.
+    std::uint64_t guess = insize / 32 * 31 * made / readin;
+    // Encoding never shrinks its input.
+    if (!decode && guess < insize) guess = insize;
+    return guess < expected ? guess : expected;
+}
+
 bool preallocpays(const fsinfo& fs, std::uint64_t expected) {
     return fs.kind == fskind::disk && expected >= PREALLOCFROM && expected <= fs.freebytes / 2;
 }
@@ -47,7 +57,7 @@ void giveback() {
 
 } // namespace
 
-void preallocate(int out, std::uint64_t expected) {
+void preallocate(int out, std::uint64_t expected, std::uint64_t reserve) {
     struct stat st;
     if (reserved >= 0 || fstat(out, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0) return;
     // Appending writers may share the file: the trim could cut another's bytes.
@@ -61,11 +71,11 @@ void preallocate(int out, std::uint64_t expected) {
         return;
     }
     // Even a failed call may have reserved some blocks: they go back too.
-    reservedend = static_cast<off_t>(expected);
+    reservedend = static_cast<off_t>(reserve);
     fallocate(reserved, FALLOC_FL_KEEP_SIZE, 0, reservedend);
 }
 #else
-void preallocate(int, std::uint64_t) {}
+void preallocate(int, std::uint64_t, std::uint64_t) {}
 #endif
 
 } // namespace kshift

@@ -30,10 +30,25 @@ std::uint64_t expectedsize(std::uint64_t insize, bool decode);
 // leaves room to spare, so that a run that fits never fails for it.
 bool preallocpays(const fsinfo& fs, std::uint64_t expected);
 
-// Reserves expected bytes past the end of out, an empty regular file not
-// opened for appending, when that pays, and from then on gives back at the
-// process's exit whatever the run did not write: every ending, a reported
-// failure included, passes through exit. A failed preallocation is ignored.
-void preallocate(int out, std::uint64_t expected);
+// How much of an output of expected bytes to reserve, once readin bytes
+// of an input of insize have made made bytes. Below FITTEDBELOW expected
+// bytes, a little less than the output so far foretells: a run that goes
+// on as it began then writes past its reservation and leaves nothing to
+// trim, and on ext4 trimming reserved blocks cost more than writing the
+// last few percent of a small file unreserved (reserving 64 to 384 KiB
+// too few of 3 MiB, writing and trimming took 523 to 571 microseconds;
+// 64 KiB to 1.5 MiB too many, 664 to 679). From FITTEDBELOW on, all of
+// it: there a short guess leaves more blocks to allocate page by page
+// than the trim costs.
+inline constexpr std::uint64_t FITTEDBELOW = 16 << 20;
+std::uint64_t reservesize(std::uint64_t expected, std::uint64_t insize, std::uint64_t readin,
+                          std::uint64_t made, bool decode);
+
+// Reserves reserve bytes past the end of out, an empty regular file not
+// opened for appending, when an output of expected bytes pays for it, and
+// from then on gives back at the process's exit whatever the run did not
+// write: every ending, a reported failure included, passes through exit. A
+// failed preallocation is ignored.
+void preallocate(int out, std::uint64_t expected, std::uint64_t reserve);
 
 } // namespace kshift

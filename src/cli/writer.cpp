@@ -75,6 +75,10 @@ fskind outkind;
 bool undecided;
 std::uint64_t converted; // output bytes made before the decision
 std::uint64_t expected;
+// The input and its size, and the direction, for what to reserve.
+int planin = -1;
+std::uint64_t plansize;
+bool plandecode;
 
 // Sleeps until counter reaches want, counted among its sleepers: both
 // sides may sleep on one counter at once, each for a count of its own. The
@@ -126,10 +130,15 @@ void advance(std::atomic<unsigned>& counter, const std::atomic<int>& sleepers, u
     pthread_mutex_unlock(&sleeplock);
 }
 
-bool writeout(const unsigned char* from, std::size_t n) {
+// Writes n bytes at from, made bytes of output having been made so far.
+bool writeout(const unsigned char* from, std::size_t n, std::uint64_t made) {
     if (n == 0 || failed.load(std::memory_order_relaxed)) return !failed.load();
     if (expected > 0) {
-        preallocate(target, expected);
+        off_t readin = lseek(planin, 0, SEEK_CUR);
+        preallocate(target, expected,
+                    reservesize(expected, plansize,
+                                readin > 0 ? static_cast<std::uint64_t>(readin) : 0, made,
+                                plandecode));
         expected = 0;
     }
     if (!writeblock(target, from, n)) failed.store(true);
@@ -160,7 +169,7 @@ void handon(unsigned t, const unsigned char* from, std::size_t n, std::uint64_t 
     ended = end;
     advance(turn, turnsleepers, t + 1);
     await(written, writtensleepers, t);
-    writeout(from, w);
+    writeout(from, w, at + n);
     advance(written, writtensleepers, t + 1);
 }
 
@@ -241,7 +250,7 @@ void decide() {
 // Writes what of area ends on a boundary and keeps the rest, alone.
 bool putalone() {
     std::size_t w = aligned(position, fill);
-    bool ok = writeout(area, w);
+    bool ok = writeout(area, w, position + fill);
     position += w;
     fill -= w;
     if (fill > 0 && w > 0) std::memmove(area, area + w, fill);
@@ -277,6 +286,9 @@ void planoutput(int in, bool decode) {
     struct stat st;
     if (!isregular(target) || fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) return;
     expected = expectedsize(static_cast<std::uint64_t>(st.st_size), decode);
+    planin = in;
+    plansize = static_cast<std::uint64_t>(st.st_size);
+    plandecode = decode;
     // The input's size bounds what can be left at the decision.
     if (!writerpossible(in, target) ||
         st.st_size < static_cast<off_t>(WRITERAFTER + WRITERLEFTMEMORY))
@@ -337,7 +349,7 @@ bool drainwriter() {
         advance(turn, turnsleepers, t + 1);
         await(written, writtensleepers, t);
     }
-    bool ok = writeout(area, fill);
+    bool ok = writeout(area, fill, position + fill);
     position += fill;
     fill = 0;
     return ok;
