@@ -65,19 +65,17 @@ bool ending;                 // the driver has read the input's end, or failed t
 bool started;                // the thread runs, but the driver may still go alone
 std::atomic<bool> laneready; // the thread has touched the memory a turn uses
 
-// The plan: the input that may justify the thread, its size, the output's
-// file system, whether the decision is still to come, and what to
-// preallocate at the first write, when the output has been emptied if it
-// had to be.
+// The plan: the input, a regular file, and its size, for the thread to
+// read and for what to reserve; the output's file system, whether the
+// decision on the thread is still to come, and what to preallocate at the
+// first write, when the output has been emptied if it had to be, for an
+// input read in this direction.
 int source = -1;
 off_t sourcesize;
 fskind outkind;
 bool undecided;
 std::uint64_t converted; // output bytes made before the decision
 std::uint64_t expected;
-// The input and its size, and the direction, for what to reserve.
-int planin = -1;
-std::uint64_t plansize;
 bool plandecode;
 
 // Sleeps until counter reaches want, counted among its sleepers: both
@@ -134,9 +132,9 @@ void advance(std::atomic<unsigned>& counter, const std::atomic<int>& sleepers, u
 bool writeout(const unsigned char* from, std::size_t n, std::uint64_t made) {
     if (n == 0 || failed.load(std::memory_order_relaxed)) return !failed.load();
     if (expected > 0) {
-        off_t readin = lseek(planin, 0, SEEK_CUR);
+        off_t readin = lseek(source, 0, SEEK_CUR);
         preallocate(target, expected,
-                    reservesize(expected, plansize,
+                    reservesize(expected, static_cast<std::uint64_t>(sourcesize),
                                 readin > 0 ? static_cast<std::uint64_t>(readin) : 0, made,
                                 plandecode));
         expected = 0;
@@ -286,15 +284,13 @@ void planoutput(int in, bool decode) {
     struct stat st;
     if (!isregular(target) || fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) return;
     expected = expectedsize(static_cast<std::uint64_t>(st.st_size), decode);
-    planin = in;
-    plansize = static_cast<std::uint64_t>(st.st_size);
     plandecode = decode;
+    source = in;
+    sourcesize = st.st_size;
     // The input's size bounds what can be left at the decision.
     if (!writerpossible(in, target) ||
         st.st_size < static_cast<off_t>(WRITERAFTER + WRITERLEFTMEMORY))
         return;
-    source = in;
-    sourcesize = st.st_size;
     outkind = fsof(target).kind;
     undecided = true;
 }
