@@ -41,10 +41,15 @@ off_t reservedend;
 // The file keeps exactly the bytes written; the blocks reserved past them
 // go back. ext4 and xfs free them on a truncation to the size the file has;
 // a hole punched past the end is the other way, for a file system that
-// kept them.
+// kept them. A file written as far as the reservation or past it holds
+// none, and the truncation would cost ext4 about 0.08 ms all the same.
 void giveback() {
     struct stat st;
     if (fstat(reserved, &st) != 0) return;
+    if (st.st_size >= reservedend) {
+        close(reserved);
+        return;
+    }
     if (ftruncate(reserved, st.st_size) == 0 && fstat(reserved, &st) == 0) {
         off_t held = static_cast<off_t>(st.st_blocks) * 512;
         off_t used = (st.st_size + st.st_blksize - 1) / st.st_blksize * st.st_blksize;
