@@ -41,15 +41,15 @@ if(NOT KSHIFT_POSIX_ONLY)
                sched_getcpu();
     }
   ]] KSHIFT_HAVE_THREAD_AFFINITY)
-  # Linux: memory backed by huge pages on request. Elsewhere the writer's
-  # ring is ordinary memory.
+  # Linux: memory mapped for the writer thread and kept off huge pages, so
+  # that it can be given back at once. Elsewhere it is ordinary memory.
   check_cxx_source_compiles([[
     #include <sys/mman.h>
     int main() {
         void* p = mmap(nullptr, 1 << 21, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        return p != MAP_FAILED && madvise(p, 1 << 21, MADV_HUGEPAGE) == 0;
+        return p != MAP_FAILED && madvise(p, 1 << 21, MADV_NOHUGEPAGE) == 0 && munmap(p, 1 << 21) == 0;
     }
-  ]] KSHIFT_HAVE_MADV_HUGEPAGE)
+  ]] KSHIFT_HAVE_MADV_NOHUGEPAGE)
   # Linux: the kind of file system a file is on, and its free space.
   # Elsewhere the file system is unknown and nothing is preallocated.
   check_cxx_source_compiles([[
@@ -68,7 +68,7 @@ if(NOT KSHIFT_POSIX_ONLY)
     }
   ]] KSHIFT_HAVE_FALLOCATE)
   foreach(have KSHIFT_HAVE_PIPE_SZ KSHIFT_HAVE_SCHED_GETAFFINITY KSHIFT_HAVE_THREAD_AFFINITY
-          KSHIFT_HAVE_MADV_HUGEPAGE KSHIFT_HAVE_FSTATFS KSHIFT_HAVE_FALLOCATE)
+          KSHIFT_HAVE_MADV_NOHUGEPAGE KSHIFT_HAVE_FSTATFS KSHIFT_HAVE_FALLOCATE)
     if(${have})
       list(APPEND KSHIFT_PLATFORM_DEFINITIONS ${have})
     endif()

@@ -1,13 +1,13 @@
 #include "lanememory.h"
 
 #include <cstdlib>
-#if defined(KSHIFT_HAVE_MADV_HUGEPAGE)
+#if defined(KSHIFT_HAVE_MADV_NOHUGEPAGE)
 #include <sys/mman.h>
 #endif
 
 namespace kshift {
 
-#if defined(KSHIFT_HAVE_MADV_HUGEPAGE)
+#if defined(KSHIFT_HAVE_MADV_NOHUGEPAGE)
 unsigned char* lanememory(std::size_t size) {
     void* map = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (map == MAP_FAILED) return nullptr;
