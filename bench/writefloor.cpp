@@ -3,8 +3,9 @@
 // of BLOCK bytes, as kshift writes them. It reads SOURCE once, a block of
 // it, and writes that block again and again: what it costs is the write
 // alone, which no converter writing the same bytes can go below. With
-// "prealloc" it first reserves the file's blocks past its end and gives
-// back what is left at the end, as kshift does on a disk file system.
+// "prealloc" it first reserves the file's blocks past its end, as kshift
+// does on a disk file system, but exactly as many as it will write, which
+// kshift can only guess: nothing is left to give back at the end.
 //
 //     writefloor SOURCE BLOCK OUTPUT [prealloc]
 //
@@ -40,7 +41,7 @@ int main(int argc, char* argv[]) {
     }
     bool prealloc = argc == 5;
 #if defined(__linux__)
-    if (prealloc) fallocate(out, FALLOC_FL_KEEP_SIZE, 0, st.st_size + st.st_size / 2);
+    if (prealloc) fallocate(out, FALLOC_FL_KEEP_SIZE, 0, st.st_size);
 #endif
     for (off_t left = st.st_size; left > 0;) {
         std::size_t n = static_cast<std::size_t>(left < block ? left : block);
