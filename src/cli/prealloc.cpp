@@ -11,11 +11,6 @@ std::uint64_t expectedsize(std::uint64_t insize, bool decode) {
     return decode ? insize : insize + insize / 2;
 }
 
-// Below this the two extra calls and the trim cost more than they save:
-// writing kshift's output of a 1 MiB input (1.2 MB) into ext4 took 1.03
-// times as long preallocated, of 2 MiB 0.98 and of 4 MiB 0.86.
-constexpr std::uint64_t PREALLOCFROM = 2 << 20;
-
 std::uint64_t reservesize(std::uint64_t expected, std::uint64_t insize, std::uint64_t readin,
                           std::uint64_t made, bool decode) {
     if (expected >= FITTEDBELOW || readin == 0 || made == 0) return expected;

@@ -26,8 +26,14 @@ inline constexpr bool preallocates = false;
 std::uint64_t expectedsize(std::uint64_t insize, bool decode);
 
 // Whether expected bytes are worth preallocating on fs: only a disk file
-// system, only for a file of some size, and only where the free space
+// system, only from PREALLOCFROM bytes, and only where the free space
 // leaves room to spare, so that a run that fits never fails for it.
+// Reserved a little short (see reservesize), a small output leaves nothing
+// to trim, and then even a few hundred KiB gain: on ext4 prose of 256 KiB
+// took 0.98 of the time preallocated, of 512 KiB 0.97, of 768 KiB 0.93 to
+// 0.96 and of 1 MiB 0.94 to 0.95; of 128 KiB about the same. While every
+// run still trimmed, 1 MiB took 1.03 times as long preallocated.
+inline constexpr std::uint64_t PREALLOCFROM = 256 << 10;
 bool preallocpays(const fsinfo& fs, std::uint64_t expected);
 
 // How much of an output of expected bytes to reserve, once readin bytes
