@@ -484,9 +484,12 @@ TEST_F(TracedTest, InjectedWouldBlockIsWaitedFor) {
 // Under a file size limit the write that meets it fails with EFBIG, to be
 // reported like any other; what was written up to the limit stays.
 TEST_F(FaultTest, FileSizeLimitIsAWriteError) {
-    // Long enough for a file written by the writer thread.
+    // Long enough for a file written by the writer thread, and a small
+    // file, read in small blocks and reserved short of its whole output.
     const std::string text = koreantext(kshift::WRITERFROM + kshift::LINESIZE);
     const std::string iso = encode(text);
+    const std::string small = koreantext(2 << 20);
+    const std::string smalliso = encode(small);
     struct {
         const std::string& input;
         const char* command; // the limit of 1024 blocks is far below the output
@@ -494,6 +497,8 @@ TEST_F(FaultTest, FileSizeLimitIsAWriteError) {
         const std::string& whole;
     } cases[] = {
         {text, "\"$KSHIFT\" in out", "File out write error !\n", iso},
+        {small, "\"$KSHIFT\" in out", "File out write error !\n", smalliso},
+        {smalliso, "\"$KSHIFT\" -u in out", "File out write error !\n", small},
         {text, "cat in | \"$KSHIFT\" >out", "File (standard output) write error !\n", iso},
         {iso, "\"$KSHIFT\" -u <in >out", "File (standard output) write error !\n", text},
         {iso, "cat in | \"$KSHIFT\" -u >out", "File (standard output) write error !\n", text},
