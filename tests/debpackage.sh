@@ -1,106 +1,138 @@
 #!/bin/sh
-# Builds the Debian packages with cpack (the program, the shared library and
-# its -dev package) and checks them: each holds its own files, the licence
-# and the project's version; the program's Depends: names a versioned libc6;
-# lintian finds no error and no missing hardening. Installs nothing: exits
-# 77 (skipped), naming the package, when a tool is missing.
-# Usage: debpackage.sh CPACK BUILD-DIR SCRATCH-DIR LICENSE VERSION
+# Builds the Debian packages with dpkg-buildpackage from a copy of the source
+# tree whose files are group-writable, as in a tarball from `git archive`,
+# and checks them: each package holds its own files at their multiarch
+# paths, with the fields Debian asks of it; lintian finds no error and no
+# warning, on the packages or on the .changes. Installs nothing: exits 77
+# (skipped), naming the package, when a tool or build dependency is missing.
+# Usage: debpackage.sh SOURCE-DIR SCRATCH-DIR VERSION [check]
+# The suite runs inside the build only with "check"; the packages are left
+# in SCRATCH-DIR/src.
 set -u
-cpack=$1 build=$2 scratch=$3 licence=$4 version=$5
+source=$1 scratch=$2 version=$3 check=${4:-nocheck}
 
-if ! command -v dpkg-deb >/dev/null 2>&1; then
-    echo "dpkg-deb is not installed: not a Debian system"
+for tool in dpkg-buildpackage:dpkg-dev dh:debhelper lintian:lintian; do
+    if ! command -v "${tool%:*}" >/dev/null 2>&1; then
+        echo "${tool%:*} is not installed (package ${tool#*:})"
+        exit 77
+    fi
+done
+profile=
+if [ "$check" != check ]; then
+    profile=-Pnocheck
+fi
+# shellcheck disable=SC2086 # no profile is no word
+if ! unmet=$(dpkg-checkbuilddeps $profile "$source/debian/control" 2>&1); then
+    echo "$unmet"
     exit 77
 fi
-if ! command -v dpkg-shlibdeps >/dev/null 2>&1; then
-    echo "dpkg-shlibdeps is not installed (package dpkg-dev): the package's Depends: needs it"
-    exit 77
-fi
-rm -rf "$scratch" && mkdir -p "$scratch" || exit 1
-if ! "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratch/cpack.log" 2>&1; then
-    cat "$scratch/cpack.log"
-    echo "cpack failed"
+
+rm -rf "$scratch" && mkdir -p "$scratch/src/kshift-$version" || exit 1
+tree=$scratch/src/kshift-$version
+# Build directories inside the source, this test's own among them, stay out.
+(cd "$source" && tar --exclude-vcs --exclude='./build*' --exclude='./obj-*' -cf - .) |
+    (cd "$tree" && tar -xf -) || exit 1
+chmod -R g+w "$tree" || exit 1
+
+jobs=$(nproc)
+[ "$jobs" -le 8 ] || jobs=8
+options="parallel=$jobs"
+[ "$check" = check ] || options="nocheck $options"
+# The program and library are built as Debian builds them, with its
+# default compiler and flags.
+if ! (cd "$tree" && env -u CC -u CXX -u CFLAGS -u CXXFLAGS -u LDFLAGS \
+    DEB_BUILD_OPTIONS="$options" dpkg-buildpackage -us -uc -b $profile) >"$scratch/build.log" 2>&1; then
+    tail -n 60 "$scratch/build.log"
+    echo "dpkg-buildpackage failed; the whole log is $scratch/build.log"
     exit 1
 fi
+
 status=0
-# The library comes in packages of its own, named as Debian names them:
-# each holds its files and none that belongs elsewhere, has the project's
-# version and the licence, and the -dev package needs its very library.
-for want in "libkshift1 /libkshift.so.1.0.0 kshift.h" \
-    "libkshift-dev /include/kshift.h libkshift.so.1.0.0" "libkshift-dev /libkshift.a -" \
-    "libkshift-dev /pkgconfig/kshift.pc -" "libkshift-dev /cmake/kshift/kshiftConfig.cmake -" \
-    "libkshift-dev /man3/kshift.3.gz -" "kshift /usr/bin/kshift libkshift"; do
+fail() {
+    echo "$*"
+    status=1
+}
+debs=$scratch/src
+triplet=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+lib=/usr/lib/$triplet
+
+# Each package holds its files and none that belongs to another.
+for want in "kshift /usr/bin/kshift libkshift" "kshift /usr/share/man/man1/kshift.1.gz -" \
+    "kshift /usr/share/doc/kshift/README.md.gz -" \
+    "libkshift1 $lib/libkshift.so.1.0.0 kshift.h" "libkshift1 $lib/libkshift.so.1 -" \
+    "libkshift-dev /usr/include/kshift.h libkshift.so.1.0.0" "libkshift-dev $lib/libkshift.so -" \
+    "libkshift-dev $lib/libkshift.a -" "libkshift-dev $lib/pkgconfig/kshift.pc -" \
+    "libkshift-dev $lib/cmake/kshift/kshiftConfig.cmake -" \
+    "libkshift-dev /usr/share/man/man3/kshift.3.gz -"; do
     set -- $want
-    deb=$(ls "$scratch/$1"_*.deb 2>/dev/null)
-    files=$(dpkg-deb -c "$deb" 2>/dev/null)
-    if ! echo "$files" | grep -q "$2\( \|$\)"; then
-        echo "package $1 is missing or lacks $2"
-        status=1
+    files=$(dpkg-deb -c "$debs/$1_${version}_"*.deb 2>/dev/null)
+    if ! echo "$files" | grep -q " \.$2\( \|$\)"; then
+        fail "package $1 is missing or lacks $2"
     elif [ "$3" != - ] && echo "$files" | grep -q "$3"; then
-        echo "$1 holds $3, which belongs to another package"
-        status=1
+        fail "$1 holds $3, which belongs to another package"
     fi
 done
-for name in libkshift1 libkshift-dev; do
-    deb=$(ls "$scratch/$name"_*.deb 2>/dev/null) || continue
-    got=$(dpkg-deb -f "$deb" Version)
-    if [ "$got" != "$version" ]; then
-        echo "$name: package version $got, project version $version"
-        status=1
-    fi
-    if ! dpkg-deb --fsys-tarfile "$deb" | tar -xOf - "./usr/share/doc/$name/copyright" |
-        cmp -s - "$licence"; then
-        echo "usr/share/doc/$name/copyright is missing or differs from LICENSE"
-        status=1
-    fi
+
+# The fields of each package: name, section, multiarch, dependencies.
+field() {
+    dpkg-deb -f "$debs/$1_${version}_"*.deb "$2" 2>/dev/null
+}
+for want in "kshift Section text" "kshift Multi-Arch foreign" "libkshift1 Section libs" \
+    "libkshift1 Multi-Arch same" "libkshift-dev Section libdevel" \
+    "libkshift-dev Multi-Arch same" "libkshift-dev Depends libkshift1 (= $version)"; do
+    set -- $want
+    package=$1 name=$2
+    shift 2
+    got=$(field "$package" "$name")
+    [ "$got" = "$*" ] || fail "$package: $name is '$got', not '$*'"
 done
-depends=$(dpkg-deb -f "$scratch"/libkshift-dev_*.deb Depends 2>/dev/null)
-if [ "$depends" != "libkshift1 (= $version)" ]; then
-    echo "libkshift-dev depends on '$depends', not on libkshift1 of its version"
-    status=1
-fi
-
-# The program's package.
-deb=$(ls "$scratch"/kshift_*.deb)
-got=$(dpkg-deb -f "$deb" Version)
-if [ "$got" != "$version" ]; then
-    echo "package version $got, project version $version"
-    status=1
-fi
-if ! dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/kshift/copyright |
-    cmp -s - "$licence"; then
-    echo "usr/share/doc/kshift/copyright is missing or differs from LICENSE"
-    status=1
-fi
-
-# Debian's tools take the version the binary needs from its symbols.
-depends=$(dpkg-deb -f "$deb" Depends)
+# The program needs the C library, in the version its symbols ask for, and
+# not its own shared library.
+depends=$(field kshift Depends)
 if ! echo "$depends" | grep -Eq '(^|, )libc6 \(>= [0-9][^)]*\)'; then
-    echo "Depends: is '$depends', not a versioned libc6"
-    status=1
+    fail "kshift: Depends is '$depends', not a versioned libc6"
+fi
+if echo "$depends" | grep -q libkshift; then
+    fail "kshift: Depends is '$depends': the program needs no libkshift"
+fi
+synopses=$(for p in kshift libkshift1 libkshift-dev; do field $p Description | head -n 1; done)
+if [ "$(echo "$synopses" | sort -u | wc -l)" != 3 ]; then
+    fail "the packages share a synopsis: $synopses"
+fi
+for p in kshift libkshift1 libkshift-dev; do
+    copyright=$(dpkg-deb --fsys-tarfile "$debs/${p}_${version}_"*.deb | tar -xOf - "./usr/share/doc/$p/copyright")
+    if ! echo "$copyright" | head -n 1 | grep -q '^Format: .*copyright-format/1\.0/'; then
+        fail "$p: usr/share/doc/$p/copyright is missing or not machine-readable"
+    fi
+done
+
+# Programs built against the library get the version of its symbols file.
+symbols=$(dpkg-deb --ctrl-tarfile "$debs/libkshift1_${version}_"*.deb | tar -xOf - ./symbols 2>/dev/null)
+if ! echo "$symbols" | grep -q '^ kshift_convert@'; then
+    fail "libkshift1 has no symbols file naming kshift_convert: $symbols"
+fi
+# The build's dpkg-gensymbols fails on a symbol the file lacks, but takes
+# one the library lost for new in this version: checked as if by the next
+# version, the file must name the library's symbols exactly.
+dpkg-deb -x "$debs/libkshift1_${version}_"*.deb "$scratch/libkshift1" || exit 1
+if ! dpkg-gensymbols -plibkshift1 -v"$version+next" -c4 -O"$scratch/symbols" \
+    -I"$source/debian/libkshift1.symbols" -e"$scratch/libkshift1$lib/libkshift.so.1.*" \
+    >"$scratch/gensymbols.log" 2>&1; then
+    cat "$scratch/gensymbols.log"
+    fail "debian/libkshift1.symbols does not name the library's symbols"
 fi
 
-if ! command -v lintian >/dev/null 2>&1; then
-    echo "lintian is not installed (package lintian)"
-    [ $status = 0 ] && exit 77
-    exit $status
-fi
-# Every finding is shown; errors fail, and so does lintian failing to run.
-lintian --display-info --fail-on error "$scratch"/*.deb >"$scratch/lintian.log" 2>&1
+# Every finding is shown. Errors and warnings fail, but for the one warning
+# this project has no cause to mend: its first entry closes no Debian bug.
+changes=$(ls "$debs"/kshift_"$version"_*.changes)
+lintian --display-info --fail-on error "$changes" >"$scratch/lintian.log" 2>&1
 ran=$?
 grep -v '^running with root privileges' "$scratch/lintian.log"
-if [ $ran != 0 ] || grep -q '^E: ' "$scratch/lintian.log"; then
-    echo "lintian reports errors (status $ran)"
-    status=1
+[ $ran = 0 ] || fail "lintian failed (status $ran)"
+if grep '^[EW]: ' "$scratch/lintian.log" | grep -vq ' initial-upload-closes-no-bugs\( \|$\)'; then
+    fail "lintian reports errors or warnings"
 fi
-# Built without Debian's hardening flags, lintian says so only as info.
-# KSHIFT_FORTIFIED=0: the compiler cannot fortify what kshift calls.
-hardening=' hardening-'
-if [ "${KSHIFT_FORTIFIED:-1}" = 0 ]; then
-    hardening=' hardening-no-\(bindnow\|relro\|pie\|stackprotector\)'
-fi
-if grep -q "$hardening" "$scratch/lintian.log"; then
-    echo "lintian finds hardening missing"
-    status=1
+if grep -q ' hardening-' "$scratch/lintian.log"; then
+    fail "lintian finds hardening missing"
 fi
 exit $status
