@@ -64,6 +64,7 @@ for want in "kshift /usr/bin/kshift libkshift" "kshift /usr/share/man/man1/kshif
     "libkshift-dev $lib/libkshift.a -" "libkshift-dev $lib/pkgconfig/kshift.pc -" \
     "libkshift-dev $lib/cmake/kshift/kshiftConfig.cmake -" \
     "libkshift-dev /usr/share/man/man3/kshift.3.gz -"; do
+    # shellcheck disable=SC2086 # the words of one entry
     set -- $want
     files=$(dpkg-deb -c "$debs/$1_${version}_"*.deb 2>/dev/null)
     if ! echo "$files" | grep -q " \.$2\( \|$\)"; then
@@ -80,6 +81,7 @@ field() {
 for want in "kshift Section text" "kshift Multi-Arch foreign" "libkshift1 Section libs" \
     "libkshift1 Multi-Arch same" "libkshift-dev Section libdevel" \
     "libkshift-dev Multi-Arch same" "libkshift-dev Depends libkshift1 (= $version)"; do
+    # shellcheck disable=SC2086 # the words of one entry
     set -- $want
     package=$1 name=$2
     shift 2
