@@ -2,9 +2,10 @@
 # Builds the Debian packages with dpkg-buildpackage from a copy of the source
 # tree whose files are group-writable, as in a tarball from `git archive`,
 # and checks them: each package holds its own files at their multiarch
-# paths, with the fields Debian asks of it; lintian finds no error and no
-# warning, on the packages or on the .changes. Installs nothing: exits 77
-# (skipped), naming the package, when a tool or build dependency is missing.
+# paths, with the fields Debian asks of it, and the symbols file names the
+# library's symbols; lintian finds no error and no warning on the packages,
+# the .changes or the source package. Installs nothing: exits 77 (skipped),
+# naming the package, when a tool or build dependency is missing.
 # Usage: debpackage.sh SOURCE-DIR SCRATCH-DIR VERSION [check]
 # The suite runs inside the build only with "check"; the packages are left
 # in SCRATCH-DIR/src.
@@ -33,6 +34,13 @@ tree=$scratch/src/kshift-$version
 (cd "$source" && tar --exclude-vcs --exclude='./build*' --exclude='./obj-*' -cf - .) |
     (cd "$tree" && tar -xf -) || exit 1
 chmod -R g+w "$tree" || exit 1
+
+# The source package too, made before the build leaves its files in the tree.
+if ! (cd "$scratch/src" && dpkg-source -b "kshift-$version") >"$scratch/source.log" 2>&1; then
+    cat "$scratch/source.log"
+    echo "dpkg-source failed"
+    exit 1
+fi
 
 jobs=$(nproc)
 [ "$jobs" -le 8 ] || jobs=8
@@ -126,8 +134,8 @@ fi
 
 # Every finding is shown. Errors and warnings fail, but for the one warning
 # this project has no cause to mend: its first entry closes no Debian bug.
-changes=$(ls "$debs"/kshift_"$version"_*.changes)
-lintian --display-info --fail-on error "$changes" >"$scratch/lintian.log" 2>&1
+lintian --display-info --fail-on error "$debs/kshift_$version.dsc" "$debs/kshift_${version}_"*.changes \
+    >"$scratch/lintian.log" 2>&1
 ran=$?
 grep -v '^running with root privileges' "$scratch/lintian.log"
 [ $ran = 0 ] || fail "lintian failed (status $ran)"
