@@ -2,9 +2,9 @@
 # Builds the Debian packages with cpack (the program, the shared library and
 # its -dev package) and checks them: each holds its own files, the licence
 # and the project's version; the program's Depends: names a versioned libc6,
-# the library's that alone;
-# lintian finds no error and no missing hardening. Installs nothing: exits
-# 77 (skipped), naming the package, when a tool is missing.
+# the library's names that alone; lintian finds no error and no missing
+# hardening. Installs nothing: exits 77 (skipped), naming the package, when
+# a tool is missing.
 # Usage: debpackage.sh CPACK BUILD-DIR SCRATCH-DIR LICENSE VERSION
 set -u
 cpack=$1 build=$2 scratch=$3 licence=$4 version=$5
