@@ -25,7 +25,7 @@ foreach(kind STATIC SHARED)
   target_link_libraries(${target} PRIVATE $<BUILD_INTERFACE:kshiftcodec>)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME kshift POSITION_INDEPENDENT_CODE ON
                         CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-  target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti)
+  target_compile_options(${target} PRIVATE ${KSHIFT_NO_RUNTIME})
   target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${KSHIFT_INCLUDEDIR}>
                                               $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 endforeach()
