@@ -28,7 +28,8 @@ fi
 # A C program, a Rust or a Go binding loads it without the C++ runtime.
 for needed in $(readelf -d "$lib" | sed -n 's/.*(NEEDED).*\[\(.*\)\].*/\1/p'); do
     case $needed in
-    libc.so.* | libc.musl-*) ;;
+    # The C library, and its loader (aarch64's holds the stack guard).
+    libc.so.* | libc.musl-* | ld-linux*.so.* | ld64.so.*) ;;
     *)
         echo "the library needs $needed; it should need the C library alone"
         status=1
