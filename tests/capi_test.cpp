@@ -15,6 +15,10 @@
 #include "kshift.h"
 #include "runbinary.h"
 
+// A C++ program may keep its wrapper in a namespace kshift: the header's
+// struct is kshift_converter.
+namespace kshift {}
+
 namespace {
 
 constexpr std::size_t HOLD = 1024 * 1024; // the encoder's hold of a line's start
