@@ -105,6 +105,11 @@ fi
 if echo "$depends" | grep -q libkshift; then
     fail "kshift: Depends is '$depends': the program needs no libkshift"
 fi
+# The library needs the C library alone, not the C++ runtime.
+depends=$(field libkshift1 Depends)
+if ! echo "$depends" | grep -Eq '^libc6 \(>= [0-9][^)]*\)$'; then
+    fail "libkshift1: Depends is '$depends', not a versioned libc6 alone"
+fi
 synopses=$(for p in kshift libkshift1 libkshift-dev; do field $p Description | head -n 1; done)
 if [ "$(echo "$synopses" | sort -u | wc -l)" != 3 ]; then
     fail "the packages share a synopsis: $synopses"
