@@ -23,6 +23,8 @@ kernellist probe() {
     if (f.avx512) list[n++] = &avx512kernel;
 #elif defined(__aarch64__)
     list[n++] = &neonkernel;
+#elif defined(__wasm_simd128__)
+    list[n++] = &simd128kernel;
 #endif
     list[n] = nullptr;
     return list;

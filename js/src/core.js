@@ -1,0 +1,279 @@
+// The package's JavaScript around one WebAssembly module of the codec. The
+// build makes an ES module of this file and, with its exports gathered into
+// module.exports, a CommonJS one; both run unchanged in Node and browsers.
+
+// Input goes into the module a block at a time, as the program reads it.
+const INSIZE = 128 * 1024;
+// Room for all a block can make, a full hold of the encoder released with
+// it (1.5 MiB), so that output never has to wait inside the converter.
+const OUTSIZE = 2 * 1024 * 1024;
+// kshift_convert's four arguments, at the start of the package's area.
+const ARGSIZE = 16;
+
+const ENCODE = 0;
+const DECODE = 1;
+
+// The smallest module with a SIMD128 instruction: a function returning
+// i8x16.splat(0). Engines without SIMD128 refuse it.
+const SIMDPROBE = new Uint8Array([
+    0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00, // magic, version 1
+    0x01, 0x05, 0x01, 0x60, 0x00, 0x01, 0x7b, // type: () -> v128
+    0x03, 0x02, 0x01, 0x00, // one function of that type
+    0x0a, 0x08, 0x01, 0x06, 0x00, 0x41, 0x00, 0xfd, 0x0f, 0x0b, // i32.const 0, i8x16.splat
+]);
+
+export function simd128supported() {
+    try {
+        return WebAssembly.validate(SIMDPROBE);
+    } catch {
+        return false;
+    }
+}
+
+export function frombase64(text) {
+    const s = atob(text);
+    const bytes = new Uint8Array(s.length);
+    for (let i = 0; i < s.length; i++) bytes[i] = s.charCodeAt(i);
+    return bytes;
+}
+
+// The engine's own test for a Uint8Array, which a Buffer passes, an array
+// of another realm too, and nothing else does.
+const typedarrayname = Object.getOwnPropertyDescriptor(
+    Object.getPrototypeOf(Uint8Array.prototype),
+    Symbol.toStringTag,
+).get;
+
+function bytesof(value, what) {
+    if (typedarrayname.call(value) !== 'Uint8Array')
+        throw new TypeError(`kshift: ${what} takes a Uint8Array, not ${describe(value)}`);
+    return value;
+}
+
+function describe(value) {
+    if (value === null) return 'null';
+    if (typeof value !== 'object') return typeof value;
+    return typedarrayname.call(value) ?? value.constructor?.name ?? 'an object';
+}
+
+// Output gathered from the module's area into one array, sized by a guess
+// and grown when the guess was short.
+class Sink {
+    constructor(guess) {
+        this.bytes = new Uint8Array(guess);
+        this.length = 0;
+    }
+
+    put(piece) {
+        const need = this.length + piece.length;
+        if (need > this.bytes.length) {
+            const grown = new Uint8Array(Math.max(need, 2 * this.bytes.length));
+            grown.set(this.bytes.subarray(0, this.length));
+            this.bytes = grown;
+        }
+        this.bytes.set(piece, this.length);
+        this.length = need;
+    }
+
+    // A guess that was close is handed out as it is, a view of its first
+    // bytes; one far off is copied to size, so little memory stays tied up.
+    result() {
+        if (this.length === this.bytes.length) return this.bytes;
+        if (this.length >= this.bytes.length - (this.bytes.length >> 3))
+            return this.bytes.subarray(0, this.length);
+        return this.bytes.slice(0, this.length);
+    }
+}
+
+export function makekshift(wasm) {
+    const instance = new WebAssembly.Instance(new WebAssembly.Module(wasm), {});
+    const x = instance.exports;
+    if (typeof x._initialize === 'function') x._initialize();
+    const E2BIG = x.e2big();
+    let area = 0;
+    let heap = new Uint8Array(x.memory.buffer);
+    let words = new DataView(x.memory.buffer);
+
+    // The views of the module's memory, made anew once it has grown.
+    function memory() {
+        if (heap.buffer !== x.memory.buffer) {
+            heap = new Uint8Array(x.memory.buffer);
+            words = new DataView(x.memory.buffer);
+        }
+        return heap;
+    }
+
+    function outofmemory() {
+        return new RangeError('kshift: out of memory in the WebAssembly module');
+    }
+
+    // The arguments block, the input block and the output room, taken once
+    // for all converters: a call runs to its end before the next begins.
+    function areas() {
+        if (area === 0) {
+            area = x.alloc(ARGSIZE + INSIZE + OUTSIZE);
+            if (area === 0) throw outofmemory();
+        }
+        return area;
+    }
+
+    function setarguments(a, input, inleft) {
+        memory();
+        words.setUint32(a, input, true);
+        words.setUint32(a + 4, inleft, true);
+        words.setUint32(a + 8, a + ARGSIZE + INSIZE, true);
+        words.setUint32(a + 12, OUTSIZE, true);
+    }
+
+    // Calls the module's convert until it has delivered all, handing each
+    // room's worth of output to the sink.
+    function drive(cd, a, end, sink) {
+        for (;;) {
+            const r = x.convert(cd, a, end);
+            const h = memory();
+            const out = a + ARGSIZE + INSIZE;
+            sink.put(h.subarray(out, words.getUint32(a + 8, true)));
+            if (r === 0) return;
+            if (r !== E2BIG) throw outofmemory();
+            words.setUint32(a + 8, out, true);
+            words.setUint32(a + 12, OUTSIZE, true);
+        }
+    }
+
+    // Converts bytes on the converter in cell (opening one when it has
+    // none), and with end, ends the text and frees the converter. A failure
+    // frees it too: the next call starts a new text.
+    function run(cell, bytes, end) {
+        const a = areas();
+        if (cell.cd === 0 && (end && bytes.length === 0)) return new Uint8Array(0);
+        if (cell.cd === 0) {
+            cell.cd = x.open(cell.direction);
+            if (cell.cd === 0) throw outofmemory();
+        }
+        const sink = new Sink(bytes.length + (bytes.length >> 3) + 64);
+        try {
+            for (let at = 0; at < bytes.length; ) {
+                const n = Math.min(INSIZE, bytes.length - at);
+                memory().set(bytes.subarray(at, at + n), a + ARGSIZE);
+                setarguments(a, a + ARGSIZE, n);
+                drive(cell.cd, a, 0, sink);
+                at += n;
+            }
+            if (end) {
+                setarguments(a, 0, 0);
+                drive(cell.cd, a, 1, sink);
+                free(cell);
+            }
+        } catch (error) {
+            free(cell);
+            throw error;
+        }
+        return sink.result();
+    }
+
+    function free(cell) {
+        if (cell.cd !== 0) x.close(cell.cd);
+        cell.cd = 0;
+    }
+
+    // A converter dropped in the middle of a text still gives its memory
+    // back, whenever the collector gets to it.
+    const registry =
+        typeof FinalizationRegistry === 'function' ? new FinalizationRegistry(free) : null;
+
+    class Converter {
+        #cell;
+
+        constructor(direction) {
+            this.#cell = {direction, cd: 0};
+            registry?.register(this, this.#cell);
+        }
+
+        push(chunk, what) {
+            return run(this.#cell, bytesof(chunk, what), false);
+        }
+
+        end() {
+            return run(this.#cell, new Uint8Array(0), true);
+        }
+    }
+
+    // EUC-KR in, ISO-2022-KR out, in pieces.
+    class Encoder {
+        #c = new Converter(ENCODE);
+
+        push(chunk) {
+            return this.#c.push(chunk, 'Encoder.push');
+        }
+
+        end() {
+            return this.#c.end();
+        }
+    }
+
+    // ISO-2022-KR in, EUC-KR out, in pieces.
+    class Decoder {
+        #c = new Converter(DECODE);
+
+        push(chunk) {
+            return this.#c.push(chunk, 'Decoder.push');
+        }
+
+        end() {
+            return this.#c.end();
+        }
+    }
+
+    function whole(direction, bytes, what) {
+        return run({direction, cd: 0}, bytesof(bytes, what), true);
+    }
+
+    function encode(bytes) {
+        return whole(ENCODE, bytes, 'encode');
+    }
+
+    function decode(bytes) {
+        return whole(DECODE, bytes, 'decode');
+    }
+
+    const Stream = globalThis.TransformStream ?? NoTransformStream;
+
+    function transformer(converter) {
+        return {
+            transform(chunk, controller) {
+                const out = converter.push(chunk);
+                if (out.length > 0) controller.enqueue(out);
+            },
+            flush(controller) {
+                const out = converter.end();
+                if (out.length > 0) controller.enqueue(out);
+            },
+        };
+    }
+
+    class EncoderStream extends Stream {
+        constructor() {
+            super(transformer(new Encoder()));
+        }
+    }
+
+    class DecoderStream extends Stream {
+        constructor() {
+            super(transformer(new Decoder()));
+        }
+    }
+
+    const h = memory();
+    const v = x.version();
+    let e = v;
+    while (h[e] !== 0) e++;
+    const version = String.fromCharCode(...h.subarray(v, e));
+
+    return {encode, decode, Encoder, Decoder, EncoderStream, DecoderStream, version};
+}
+
+class NoTransformStream {
+    constructor() {
+        throw new TypeError('kshift: this JavaScript engine has no TransformStream');
+    }
+}
