@@ -263,13 +263,19 @@ export function makekshift(wasm) {
         }
     }
 
-    const h = memory();
-    const v = x.version();
-    let e = v;
-    while (h[e] !== 0) e++;
-    const version = String.fromCharCode(...h.subarray(v, e));
+    function cstring(p) {
+        const h = memory();
+        let e = p;
+        while (h[e] !== 0) e++;
+        return String.fromCharCode(...h.subarray(p, e));
+    }
 
-    return {encode, decode, Encoder, Decoder, EncoderStream, DecoderStream, version};
+    const version = cstring(x.version());
+    // Not for the package's users, who get only the names above: what the
+    // tests and the benchmark look at.
+    const inside = {kernel: cstring(x.kernel()), memory: () => x.memory.buffer.byteLength};
+
+    return {encode, decode, Encoder, Decoder, EncoderStream, DecoderStream, version, inside};
 }
 
 class NoTransformStream {

@@ -5,7 +5,11 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "kernel.h"
+// TEMPORARY until the C struct has a tag of its own.
+#define kshift kshiftconverter
 #include "kshift.h"
+#undef kshift
 
 #define EXPORT(name) extern "C" __attribute__((export_name(#name), visibility("default")))
 
@@ -40,6 +44,11 @@ EXPORT(close) void exportclose(kshift_t* cd) {
 
 EXPORT(version) const char* exportversion() {
     return kshift_version();
+}
+
+// The name of the kernel set the module runs, for the package's tests.
+EXPORT(kernel) const char* exportkernel() {
+    return kshift::fastestkernel()->name;
 }
 
 EXPORT(e2big) int exporte2big() {
