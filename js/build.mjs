@@ -17,7 +17,10 @@ function run(...args) {
     execFileSync('cmake', args, {stdio: 'inherit'});
 }
 
-run('-S', top, '-B', build, '--toolchain', join(top, 'cmake', 'wasm32.cmake'));
+// Warnings fail the build where KSHIFT_WERROR says so, as in CI, also in a
+// build directory configured before without it.
+const werror = process.env.KSHIFT_WERROR ? [`-DKSHIFT_WERROR=${process.env.KSHIFT_WERROR}`] : [];
+run('-S', top, '-B', build, '--toolchain', join(top, 'cmake', 'wasm32.cmake'), ...werror);
 run('--build', build, '--parallel');
 
 const version = readFileSync(join(build, 'version.txt'), 'utf8').trim();
