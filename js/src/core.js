@@ -56,31 +56,54 @@ function describe(value) {
     return typedarrayname.call(value) ?? value.constructor?.name ?? 'an object';
 }
 
-// Output gathered from the module's area into one array, sized by a guess
-// and grown when the guess was short.
+// Output gathered from the module's room. The output of one call stays a
+// view of the module's memory until the next call, which overwrites it:
+// output of a single call (a push of a block or less) is then copied out
+// once, to its size. More goes into one array, sized by how much output
+// the input so far made; writing fresh memory costs more than converting.
 class Sink {
-    constructor(guess) {
-        this.bytes = new Uint8Array(guess);
+    constructor(total) {
+        this.total = total; // bytes of input
+        this.bytes = null;
         this.length = 0;
+        this.view = null;
+        this.taken = 0; // input behind the output so far, the view's included
     }
 
-    put(piece) {
-        const need = this.length + piece.length;
-        if (need > this.bytes.length) {
-            const grown = new Uint8Array(Math.max(need, 2 * this.bytes.length));
-            grown.set(this.bytes.subarray(0, this.length));
-            this.bytes = grown;
-        }
-        this.bytes.set(piece, this.length);
+    hold(view, taken) {
+        this.view = view;
+        this.taken = taken;
+    }
+
+    keep() {
+        const v = this.view;
+        this.view = null;
+        if (v === null || v.length === 0) return;
+        const need = this.length + v.length;
+        if (this.bytes === null || need > this.bytes.length) this.grow(need);
+        this.bytes.set(v, this.length);
         this.length = need;
     }
 
-    // A guess that was close is handed out as it is, a view of its first
+    // Room for the output the rest of the input will make at the rate so
+    // far, a sixteenth more to spare.
+    grow(need) {
+        const rate = need / Math.max(this.taken, 1);
+        const rest = Math.ceil((this.total - this.taken) * rate * 1.0625) + 64;
+        const size = Math.max(need + rest, this.bytes === null ? 0 : this.bytes.length * 1.25);
+        const bytes = new Uint8Array(size);
+        if (this.bytes !== null) bytes.set(this.bytes.subarray(0, this.length));
+        this.bytes = bytes;
+    }
+
+    // An array a little too long is handed out as a view of its first
     // bytes; one far off is copied to size, so little memory stays tied up.
     result() {
-        if (this.length === this.bytes.length) return this.bytes;
-        if (this.length >= this.bytes.length - (this.bytes.length >> 3))
-            return this.bytes.subarray(0, this.length);
+        if (this.bytes === null) return this.view === null ? new Uint8Array(0) : this.view.slice();
+        this.keep();
+        const size = this.bytes.length;
+        if (this.length === size) return this.bytes;
+        if (this.length >= size - (size >> 4)) return this.bytes.subarray(0, this.length);
         return this.bytes.slice(0, this.length);
     }
 }
@@ -126,13 +149,16 @@ export function makekshift(wasm) {
     }
 
     // Calls the module's convert until it has delivered all, handing each
-    // room's worth of output to the sink.
-    function drive(cd, a, end, sink) {
+    // room's worth of output to the sink. at: where the block in the input
+    // area stands in the whole input.
+    function drive(cd, a, end, sink, at, n) {
         for (;;) {
+            sink.keep();
             const r = x.convert(cd, a, end);
             const h = memory();
             const out = a + ARGSIZE + INSIZE;
-            sink.put(h.subarray(out, words.getUint32(a + 8, true)));
+            const taken = end ? sink.total : at + n - words.getUint32(a + 4, true);
+            sink.hold(h.subarray(out, words.getUint32(a + 8, true)), taken);
             if (r === 0) return;
             if (r !== E2BIG) throw outofmemory();
             words.setUint32(a + 8, out, true);
@@ -150,18 +176,18 @@ export function makekshift(wasm) {
             cell.cd = x.open(cell.direction);
             if (cell.cd === 0) throw outofmemory();
         }
-        const sink = new Sink(bytes.length + (bytes.length >> 3) + 64);
+        const sink = new Sink(bytes.length);
         try {
             for (let at = 0; at < bytes.length; ) {
                 const n = Math.min(INSIZE, bytes.length - at);
                 memory().set(bytes.subarray(at, at + n), a + ARGSIZE);
                 setarguments(a, a + ARGSIZE, n);
-                drive(cell.cd, a, 0, sink);
+                drive(cell.cd, a, 0, sink, at, n);
                 at += n;
             }
             if (end) {
                 setarguments(a, 0, 0);
-                drive(cell.cd, a, 1, sink);
+                drive(cell.cd, a, 1, sink, 0, 0);
                 free(cell);
             }
         } catch (error) {
@@ -273,7 +299,7 @@ export function makekshift(wasm) {
     const version = cstring(x.version());
     // Not for the package's users, who get only the names above: what the
     // tests and the benchmark look at.
-    const inside = {kernel: cstring(x.kernel()), memory: () => x.memory.buffer.byteLength};
+    const inside = {kernel: cstring(x.kernel()), memory: () => x.memory.buffer.byteLength, x};
 
     return {encode, decode, Encoder, Decoder, EncoderStream, DecoderStream, version, inside};
 }
