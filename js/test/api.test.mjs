@@ -11,8 +11,9 @@ import {pipeline} from 'node:stream/promises';
 import {test} from 'node:test';
 import vm from 'node:vm';
 
-import {simd128supported} from '../dist/core.mjs';
-import {binary, concat, flavours, hex, jsdir, latin1, nobinary, oracle, top} from './helpers.mjs';
+import {frombase64, simd128supported} from '../dist/core.mjs';
+import {scalar, simd128} from '../dist/modules.mjs';
+import {binary, concat, flavours, here, hex, jsdir, latin1, nobinary, oracle, top} from './helpers.mjs';
 
 const esm = await import('kshift');
 const cjs = createRequire(import.meta.url)('kshift');
@@ -41,9 +42,46 @@ test('both entry points convert as the program does', {skip: nobinary}, () => {
     }
 });
 
-test('this engine runs SIMD128, and the package picks it', () => {
+test('this engine runs SIMD128', () => {
     assert.ok(simd128supported());
     assert.equal(flavours.simd128.inside.kernel, 'simd128');
+});
+
+// Each entry point in a process of its own, on an engine that validates
+// the SIMD128 probe or, as one without SIMD128 does, refuses it: the module
+// it compiles is the one for that engine, and converts alike.
+test('each entry point picks the module the engine can run', () => {
+    const sizes = {scalar: frombase64(scalar).length, simd128: frombase64(simd128).length};
+    const want = hex(esm.encode(prose.subarray(0, 5000)));
+    for (const simd of [true, false]) {
+        for (const load of ["await import('kshift')", "createRequire(import.meta.url)('kshift')"]) {
+            const script = `
+                import {createRequire} from 'node:module';
+                import {readFileSync} from 'node:fs';
+                const compiled = [];
+                const Module = WebAssembly.Module;
+                WebAssembly.Module = function (bytes) {
+                    compiled.push(bytes.length);
+                    return new Module(bytes);
+                };
+                const validate = WebAssembly.validate;
+                WebAssembly.validate = (bytes) => ${simd} && validate(bytes);
+                const k = ${load};
+                const text = new Uint8Array(readFileSync(${JSON.stringify(join(top, 'bench', 'samples', 'prose.euc.txt'))})).subarray(0, 5000);
+                const out = Array.from(k.encode(text), (b) => b.toString(16).toUpperCase().padStart(2, '0')).join(' ');
+                console.log(JSON.stringify({compiled, out}));
+            `;
+            const r = spawnSync(process.execPath, ['--input-type=module', '-e', script], {
+                cwd: here,
+                encoding: 'utf8',
+            });
+            assert.equal(r.status, 0, r.stderr);
+            const got = JSON.parse(r.stdout);
+            const what = `${load}, SIMD128 ${simd ? 'there' : 'missing'}`;
+            assert.deepEqual(got.compiled, [simd ? sizes.simd128 : sizes.scalar], what);
+            assert.equal(got.out, want, what);
+        }
+    }
 });
 
 const notbytes = [
