@@ -50,8 +50,8 @@ inline unsigned char* expand(unsigned char* d, v128_t v, v128_t mark, unsigned t
 inline unsigned char* compact(unsigned char* d, v128_t v, unsigned drop) {
     unsigned d0 = drop & 0xFF, d1 = drop >> 8;
     v128_t lo = wasm_v128_load64_zero(compactshuffle.index[d0].data());
-    v128_t hi = wasm_i8x16_add(wasm_v128_load64_zero(compactshuffle.index[d1].data()),
-                               wasm_u8x16_splat(8));
+    v128_t hi =
+        wasm_i8x16_add(wasm_v128_load64_zero(compactshuffle.index[d1].data()), wasm_u8x16_splat(8));
     wasm_v128_store64_lane(d, wasm_i8x16_swizzle(v, lo), 0);
     d += compactshuffle.length[d0];
     wasm_v128_store64_lane(d, wasm_i8x16_swizzle(v, hi), 0);
