@@ -16,6 +16,7 @@ import {parseArgs} from 'node:util';
 
 import {frombase64, makekshift} from './dist/core.mjs';
 import {scalar, simd128} from './dist/modules.mjs';
+import {random} from './test/helpers.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const top = resolve(here, '..');
@@ -28,18 +29,6 @@ const {values: options} = parseArgs({
 const runs = Number(options.runs);
 const SIZE = 16 * 1024 * 1024;
 const PUSH = 64 * 1024;
-
-// A seeded generator (mulberry32), so every run sees the same text.
-function random(seed) {
-    let s = seed >>> 0;
-    return () => {
-        s = (s + 0x6d2b79f5) >>> 0;
-        let t = s;
-        t = Math.imul(t ^ (t >>> 15), t | 1);
-        t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-        return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-    };
-}
 
 // The piece repeated to SIZE bytes, cut after its last line end.
 function grow(piece) {

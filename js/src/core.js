@@ -207,48 +207,31 @@ export function makekshift(wasm) {
     const registry =
         typeof FinalizationRegistry === 'function' ? new FinalizationRegistry(free) : null;
 
-    class Converter {
-        #cell;
+    // The class of converters for a text in pieces, one direction.
+    function converterclass(direction, name) {
+        const what = `${name}.push`;
+        const classes = {
+            [name]: class {
+                #cell = {direction, cd: 0};
 
-        constructor(direction) {
-            this.#cell = {direction, cd: 0};
-            registry?.register(this, this.#cell);
-        }
+                constructor() {
+                    registry?.register(this, this.#cell);
+                }
 
-        push(chunk, what) {
-            return run(this.#cell, bytesof(chunk, what), false);
-        }
+                push(chunk) {
+                    return run(this.#cell, bytesof(chunk, what), false);
+                }
 
-        end() {
-            return run(this.#cell, new Uint8Array(0), true);
-        }
+                end() {
+                    return run(this.#cell, new Uint8Array(0), true);
+                }
+            },
+        };
+        return classes[name];
     }
 
-    // EUC-KR in, ISO-2022-KR out, in pieces.
-    class Encoder {
-        #c = new Converter(ENCODE);
-
-        push(chunk) {
-            return this.#c.push(chunk, 'Encoder.push');
-        }
-
-        end() {
-            return this.#c.end();
-        }
-    }
-
-    // ISO-2022-KR in, EUC-KR out, in pieces.
-    class Decoder {
-        #c = new Converter(DECODE);
-
-        push(chunk) {
-            return this.#c.push(chunk, 'Decoder.push');
-        }
-
-        end() {
-            return this.#c.end();
-        }
-    }
+    const Encoder = converterclass(ENCODE, 'Encoder'); // EUC-KR in, ISO-2022-KR out
+    const Decoder = converterclass(DECODE, 'Decoder'); // ISO-2022-KR in, EUC-KR out
 
     function whole(direction, bytes, what) {
         return run({direction, cd: 0}, bytesof(bytes, what), true);
