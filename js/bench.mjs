@@ -13,6 +13,7 @@ import {existsSync, readFileSync} from 'node:fs';
 import {dirname, join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {parseArgs} from 'node:util';
+import {gzipSync} from 'node:zlib';
 
 import {frombase64, makekshift} from './dist/core.mjs';
 import {scalar, simd128} from './dist/modules.mjs';
@@ -56,7 +57,12 @@ function densehangul() {
 }
 
 const apis = {simd128: makekshift(frombase64(simd128)), scalar: makekshift(frombase64(scalar))};
-const sizes = {simd128: frombase64(simd128).length, scalar: frombase64(scalar).length};
+// Each module's size, and gzipped as a server would send it.
+const sizes = {};
+for (const [name, text] of Object.entries({simd128, scalar})) {
+    const bytes = frombase64(text);
+    sizes[name] = `${bytes.length} bytes (${gzipSync(bytes, {level: 9}).length} gzipped)`;
+}
 const corpora = {
     prose: grow(new Uint8Array(readFileSync(join(top, 'bench', 'samples', 'prose.euc.txt')))),
     dense: densehangul(),
@@ -150,7 +156,7 @@ function median(v) {
 
 const mbs = (bytes, t) => (bytes / t / 1e6).toFixed(0);
 console.log(`Node ${process.version}, ${runs} runs; MB/s of input, median (lowest-highest)`);
-console.log(`modules: kshift-simd128.wasm ${sizes.simd128} bytes, kshift-scalar.wasm ${sizes.scalar} bytes`);
+console.log(`modules: kshift-simd128.wasm ${sizes.simd128}, kshift-scalar.wasm ${sizes.scalar}`);
 console.log('');
 console.log('| text | direction | what | MB/s | spread |');
 console.log('|---|---|---|---|---|');
