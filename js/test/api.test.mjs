@@ -42,6 +42,14 @@ test('both entry points convert as the program does', {skip: nobinary}, () => {
     }
 });
 
+// Neither the page nor Node has anything to give the module.
+test('the modules import nothing', () => {
+    for (const text of [scalar, simd128]) {
+        const module = new WebAssembly.Module(frombase64(text));
+        assert.deepEqual(WebAssembly.Module.imports(module), []);
+    }
+});
+
 test('this engine runs SIMD128', () => {
     assert.ok(simd128supported());
     assert.equal(flavours.simd128.inside.kernel, 'simd128');
