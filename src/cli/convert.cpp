@@ -16,8 +16,9 @@ std::optional<codec> run;
 
 } // namespace
 
-void startconvert(const kernel* k) {
+bool startconvert(const kernel* k) {
     run.emplace(isdecode != 0, k);
+    return run->ready();
 }
 
 std::size_t convert(unsigned char* out) {

@@ -14,8 +14,9 @@ extern unsigned char line[LINESIZE];
 extern std::size_t linelen;
 extern int isdecode; // 0 encodes, 1 decodes
 
-// Makes the one codec of the run, for isdecode, running kernel set k.
-void startconvert(const kernel* k);
+// Makes the one codec of the run, for isdecode, running kernel set k;
+// false when memory is short for it.
+bool startconvert(const kernel* k);
 
 // Converts line[0..linelen) into out; returns the bytes written.
 std::size_t convert(unsigned char* out);

@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <new>
 #include <unistd.h>
 
 #include "blocksize.h"
@@ -21,6 +22,12 @@ namespace {
 const char* inname = "(standard input)";
 const char* outname = "(standard output)";
 bool wrote;
+
+// Memory the run cannot do without, wherever it is short: one message and
+// the failure status, never an abort.
+[[noreturn]] void nomemory() {
+    kshift::fail("Not enough memory !\n", "");
+}
 
 // Runs one step of the codec straight into the output's free space and
 // writes what it made.
@@ -92,6 +99,7 @@ int main(int argc, char* argv[]) {
     std::signal(SIGPIPE, SIG_DFL);
     // A file size limit is a write error to report, not a silent death.
     std::signal(SIGXFSZ, SIG_IGN);
+    std::set_new_handler(nomemory);
     kshift::isdecode = 0;
     const kshift::kernel* kernels = kshift::choosekernel();
 
@@ -107,7 +115,7 @@ int main(int argc, char* argv[]) {
     // `kshift *.euckr > all` would convert the first file into the second.
     if (argc - kshift::optind > 2) kshift::usage(STDERR_FILENO, p, -1);
 
-    kshift::startconvert(kernels);
+    if (!kshift::startconvert(kernels)) nomemory();
     int n = openoperands(argc, argv);
     convertall();
     if (n >= 1) close(kshift::in);

@@ -6,10 +6,7 @@
 #include <cstdlib>
 
 #include "kernel.h"
-// TEMPORARY until the C struct has a tag of its own.
-#define kshift kshiftconverter
 #include "kshift.h"
-#undef kshift
 
 #define EXPORT(name) extern "C" __attribute__((export_name(#name), visibility("default")))
 
