@@ -3,9 +3,11 @@
 // Korean, both directions, whole texts and 64 KiB pushes, with the SIMD128
 // and the scalar module; the codec inside each module without the copies
 // in and out; the native program through a pipe (its fastest kernels, and
-// SSSE3 on x86-64); and TextDecoder('euc-kr') on the decoded bytes, the
-// step that follows kshift's in reading a Korean mail.
-//   node bench.mjs [--runs N] [--binary PATH]
+// SSSE3 on x86-64); the native codec with the SSSE3 kernels as the kernel
+// benchmark drives it (4 MiB of the same texts in 128 KiB blocks, where a
+// build with -DKSHIFT_BENCH=ON has made it); and TextDecoder('euc-kr') on
+// the decoded bytes, the step that follows kshift's in reading a Korean mail.
+//   node bench.mjs [--runs N] [--binary PATH] [--kernelbench PATH]
 // Every run times every row once, in turn; the table shows medians and
 // the spread (lowest-highest) over the runs.
 import {spawnSync} from 'node:child_process';
@@ -25,6 +27,7 @@ const {values: options} = parseArgs({
     options: {
         runs: {type: 'string', default: '9'},
         binary: {type: 'string', default: join(top, 'build', 'kshift')},
+        kernelbench: {type: 'string', default: join(top, 'build', 'bench', 'kernel_bench')},
     },
 });
 const runs = Number(options.runs);
@@ -125,6 +128,10 @@ for (const [corpus, plain] of Object.entries(corpora)) {
             );
             row(`codec in the ${name} module`, inmodule(api, decode, text));
         }
+        if (process.arch === 'x64' && existsSync(options.kernelbench)) {
+            row('native codec, SSSE3 (kernel benchmark)', null);
+            rows.at(-1).key = `codec/${way}/${corpus}/ssse3`;
+        }
         if (existsSync(options.binary)) {
             row('native program through a pipe', native(decode, text, null));
             if (process.arch === 'x64')
@@ -141,8 +148,29 @@ for (const [corpus, plain] of Object.entries(corpora)) {
     });
 }
 
+// One run of the kernel benchmark's SSSE3 codec rows: seconds per byte.
+function kernelbench() {
+    const r = spawnSync(
+        options.kernelbench,
+        ['--benchmark_filter=^codec/(en|de)code/(prose|dense)/ssse3$', '--benchmark_format=json'],
+        {encoding: 'utf8'},
+    );
+    if (r.status !== 0) throw new Error(`kernel_bench: ${r.stderr}`);
+    const perbyte = {};
+    for (const b of JSON.parse(r.stdout).benchmarks) perbyte[b.name] = 1 / b.bytes_per_second;
+    return perbyte;
+}
+
+// One round untimed first: the engine compiles a module quickly at first
+// and optimizes it while it runs.
+for (const r of rows) if (!r.key) r.run();
 for (let i = 0; i < runs; i++) {
+    const perbyte = rows.some((r) => r.key) ? kernelbench() : {};
     for (const r of rows) {
+        if (r.key) {
+            r.times.push(perbyte[r.key] * r.bytes);
+            continue;
+        }
         const t0 = process.hrtime.bigint();
         r.run();
         r.times.push(Number(process.hrtime.bigint() - t0) / 1e9);
