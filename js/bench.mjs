@@ -7,7 +7,8 @@
 // benchmark drives it (4 MiB of the same texts in 128 KiB blocks, where a
 // build with -DKSHIFT_BENCH=ON has made it); and TextDecoder('euc-kr') on
 // the decoded bytes, the step that follows kshift's in reading a Korean mail.
-//   node bench.mjs [--runs N] [--binary PATH] [--kernelbench PATH]
+//   node bench.mjs [--runs N] [--only REGEX] [--binary PATH] [--kernelbench PATH]
+// --only keeps the rows whose text, direction and what match REGEX.
 // Every run times every row once, in turn; the table shows medians and
 // the spread (lowest-highest) over the runs.
 import {spawnSync} from 'node:child_process';
@@ -26,6 +27,7 @@ const top = resolve(here, '..');
 const {values: options} = parseArgs({
     options: {
         runs: {type: 'string', default: '9'},
+        only: {type: 'string', default: ''},
         binary: {type: 'string', default: join(top, 'build', 'kshift')},
         kernelbench: {type: 'string', default: join(top, 'build', 'bench', 'kernel_bench')},
     },
@@ -83,12 +85,19 @@ function pushes(api, Converter, text) {
 // copies between JavaScript and the module.
 function inmodule(api, decode, text) {
     const x = api.inside.x;
-    const input = x.alloc(text.length);
+    let input = 0;
+    let output = 0;
+    let args = 0;
     const room = 2 * text.length + 64;
-    const output = x.alloc(room);
-    const args = x.alloc(16);
-    new Uint8Array(x.memory.buffer).set(text, input);
     return () => {
+        // Taken at the first run, so that the package's rows before run
+        // in a module memory of their own size.
+        if (args === 0) {
+            input = x.alloc(text.length);
+            output = x.alloc(room);
+            args = x.alloc(16);
+            new Uint8Array(x.memory.buffer).set(text, input);
+        }
         const cd = x.open(decode ? 1 : 0);
         const words = new DataView(x.memory.buffer);
         words.setUint32(args, input, true);
@@ -119,23 +128,26 @@ for (const [corpus, plain] of Object.entries(corpora)) {
         [true, iso],
     ]) {
         const way = decode ? 'decode' : 'encode';
-        const row = (what, run) => rows.push({corpus, way, what, bytes: text.length, run, times: []});
+        const row = (what, run, group) =>
+            rows.push({corpus, way, what, bytes: text.length, run, group, times: []});
         for (const [name, api] of Object.entries(apis)) {
             const whole = decode ? api.decode : api.encode;
-            row(`package, ${name}, whole`, () => whole(text));
-            row(`package, ${name}, 64 KiB pushes`, () =>
-                pushes(api, decode ? api.Decoder : api.Encoder, text),
+            row(`package, ${name}, whole`, () => whole(text), 'package');
+            row(
+                `package, ${name}, 64 KiB pushes`,
+                () => pushes(api, decode ? api.Decoder : api.Encoder, text),
+                'package',
             );
-            row(`codec in the ${name} module`, inmodule(api, decode, text));
+            row(`codec in the ${name} module`, inmodule(api, decode, text), 'module');
         }
         if (process.arch === 'x64' && existsSync(options.kernelbench)) {
-            row('native codec, SSSE3 (kernel benchmark)', null);
+            row('native codec, SSSE3 (kernel benchmark)', null, 'kernel');
             rows.at(-1).key = `codec/${way}/${corpus}/ssse3`;
         }
         if (existsSync(options.binary)) {
-            row('native program through a pipe', native(decode, text, null));
+            row('native program through a pipe', native(decode, text, null), 'native');
             if (process.arch === 'x64')
-                row('native program through a pipe, SSSE3', native(decode, text, 'ssse3'));
+                row('native program through a pipe, SSSE3', native(decode, text, 'ssse3'), 'native');
         }
     }
     rows.push({
@@ -144,6 +156,7 @@ for (const [corpus, plain] of Object.entries(corpora)) {
         what: "TextDecoder('euc-kr') on the decoded text",
         bytes: plain.length,
         run: () => eucdecoder.decode(plain),
+        group: 'package',
         times: [],
     });
 }
@@ -161,19 +174,31 @@ function kernelbench() {
     return perbyte;
 }
 
-// One round untimed first: the engine compiles a module quickly at first
-// and optimizes it while it runs.
-for (const r of rows) if (!r.key) r.run();
-for (let i = 0; i < runs; i++) {
-    const perbyte = rows.some((r) => r.key) ? kernelbench() : {};
-    for (const r of rows) {
-        if (r.key) {
-            r.times.push(perbyte[r.key] * r.bytes);
-            continue;
+const only = new RegExp(options.only);
+rows.splice(0, rows.length, ...rows.filter((r) => only.test(`${r.corpus} ${r.way} ${r.what}`)));
+
+// The rows go in groups, each group's runs in turn: the package's rows
+// with TextDecoder's, the codec in the modules, the native program, the
+// kernel benchmark. A group's runs leave the system's memory in a state
+// that slows the next group's fresh output by up to a half. Each group
+// has one round untimed first: the engine compiles a module quickly at
+// first and optimizes it while it runs.
+for (const group of ['package', 'module', 'native', 'kernel']) {
+    const mine = rows.filter((r) => r.group === group);
+    if (group === 'kernel') {
+        for (let i = 0; i < runs && mine.length > 0; i++) {
+            const perbyte = kernelbench();
+            for (const r of mine) r.times.push(perbyte[r.key] * r.bytes);
         }
-        const t0 = process.hrtime.bigint();
-        r.run();
-        r.times.push(Number(process.hrtime.bigint() - t0) / 1e9);
+        continue;
+    }
+    for (const r of mine) r.run();
+    for (let i = 0; i < runs; i++) {
+        for (const r of mine) {
+            const t0 = process.hrtime.bigint();
+            r.run();
+            r.times.push(Number(process.hrtime.bigint() - t0) / 1e9);
+        }
     }
 }
 
