@@ -69,6 +69,15 @@ function crlf(bytes) {
 }
 
 const prose = file('bench', 'samples', 'prose.euc.txt');
+
+// Output that grows slowly at first and fast at the end: what the first
+// blocks foretold of the output's size falls short.
+function speedingup() {
+    const start = concat(Array(20).fill(prose));
+    const end = new Uint8Array(300000);
+    for (let i = 0; i < end.length; i += 2) end.set([0x61, 0xb0], i);
+    return concat([start, end]);
+}
 const texts = [
     ['a reader about Hangul', file('tests', 'data', 'hangul.euckr')],
     ['every KS C 5601 character', file('tests', 'data', 'ksc5601.euckr')],
@@ -78,6 +87,7 @@ const texts = [
     ['dense Korean', densekorean(300000, 1)],
     ['bytes of every value', noise(200000, 2)],
     ['ASCII only', latin1('plain text\n'.repeat(5000))],
+    ['prose, then Korean bytes alone', speedingup()],
 ];
 
 function agree(name, decode, input, {bytewise = input.length <= 70000} = {}) {
