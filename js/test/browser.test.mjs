@@ -9,6 +9,8 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {test} from 'node:test';
 
+import {frombase64} from '../dist/core.mjs';
+import {scalar, simd128} from '../dist/modules.mjs';
 import {hex, here, jsdir, nobinary, oracle, top} from './helpers.mjs';
 
 const chromium = ['chromium', 'chromium-browser', 'google-chrome'].find(
@@ -31,7 +33,8 @@ function serve(text, report) {
         }
         if (req.url === '/input') return res.end(text);
         const file = req.url === '/' ? join(here, 'browser', 'page.html') : null;
-        const packaged = /^\/dist\/[a-z0-9]+\.mjs$/.test(req.url) ? join(jsdir, req.url) : null;
+        const url = req.url.replace(/\?.*/, '');
+        const packaged = /^\/dist\/[a-z0-9]+\.mjs$/.test(url) ? join(jsdir, url) : null;
         const path = file ?? packaged;
         if (!path) {
             res.statusCode = 404;
@@ -61,8 +64,10 @@ test('headless Chromium converts on a page', {skip, timeout: 120000}, async () =
     ];
     // Chromium's sandbox refuses to start as root.
     if (process.getuid?.() === 0) flags.push('--no-sandbox');
+    // In a process group of its own, so that it ends with its helpers.
     const browser = spawn(chromium, [...flags, `http://127.0.0.1:${server.address().port}/`], {
         stdio: ['ignore', 'ignore', 'pipe'],
+        detached: true,
     });
     let log = '';
     browser.stderr.on('data', (piece) => (log += piece));
@@ -73,18 +78,28 @@ test('headless Chromium converts on a page', {skip, timeout: 120000}, async () =
         assert.equal(got.error, undefined);
         const encoded = hex(oracle(false, text)).replaceAll(' ', '').toLowerCase();
         const plain = text.toString('hex');
-        assert.equal(got.version, JSON.parse(readFileSync(join(jsdir, 'package.json'))).version);
-        assert.equal(got.encoded, encoded, 'encode()');
-        assert.equal(got.decoded, plain, 'decode()');
-        assert.equal(got.pushed, encoded, 'Encoder');
-        assert.equal(got.pushedback, plain, 'Decoder');
-        assert.equal(got.streamed, plain, 'EncoderStream and DecoderStream');
-        assert.equal(got.rejected, 'TypeError');
-        assert.equal(got.simd128, true, 'the page runs the SIMD128 module');
+        const version = JSON.parse(readFileSync(join(jsdir, 'package.json'))).version;
+        for (const flavour of ['simd128', 'scalar']) {
+            const page = got[flavour];
+            assert.equal(page.version, version, flavour);
+            assert.equal(page.encoded, encoded, `${flavour}: encode()`);
+            assert.equal(page.decoded, plain, `${flavour}: decode()`);
+            assert.equal(page.pushed, encoded, `${flavour}: Encoder`);
+            assert.equal(page.pushedback, plain, `${flavour}: Decoder`);
+            assert.equal(page.streamed, plain, `${flavour}: EncoderStream and DecoderStream`);
+            assert.equal(page.rejected, 'TypeError', flavour);
+        }
+        const sizes = [simd128, scalar].map((m) => frombase64(m).length);
+        assert.deepEqual(got.compiled, sizes, 'the modules compiled on the page');
     } finally {
-        browser.kill();
+        try {
+            process.kill(-browser.pid, 'SIGTERM');
+        } catch {
+            // It has ended already.
+        }
         await exited;
         server.close();
-        rmSync(profile, {recursive: true, force: true});
+        // Chromium's helpers may write to the profile a moment longer.
+        rmSync(profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 200});
     }
 });
