@@ -30,9 +30,20 @@ fi
 
 rm -rf "$scratch" && mkdir -p "$scratch/src/kshift-$version" || exit 1
 tree=$scratch/src/kshift-$version
-# Build directories inside the source, this test's own among them, stay out.
-(cd "$source" && tar --exclude-vcs --exclude='./build*' --exclude='./obj-*' -cf - .) |
-    (cd "$tree" && tar -xf -) || exit 1
+# What builds made inside the source (build directories, this test's own
+# among them, and the JavaScript package's files) stays out: in a git work
+# tree all that git ignores, while changes not yet committed come along (a
+# file deleted but not yet committed is named, then left out).
+top=$(git -C "$source" rev-parse --show-toplevel 2>/dev/null)
+if [ -n "$top" ] && [ "$top" = "$(cd "$source" && pwd -P)" ]; then
+    (cd "$source" && git ls-files -z --cached --others --exclude-standard |
+        tar --null --no-recursion --ignore-failed-read -T - -cf -) |
+        (cd "$tree" && tar -xf -) || exit 1
+else
+    (cd "$source" && tar --exclude-vcs --exclude=./build --exclude='./build-*' \
+        --exclude='./obj-*' --exclude=./js/node_modules --exclude=./js/dist -cf - .) |
+        (cd "$tree" && tar -xf -) || exit 1
+fi
 chmod -R g+w "$tree" || exit 1
 
 # The source package too, made before the build leaves its files in the tree.
