@@ -67,7 +67,18 @@ if(NOT KSHIFT_POSIX_ONLY)
                fallocate(1, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, 1) == 0;
     }
   ]] KSHIFT_HAVE_FALLOCATE)
-  foreach(have KSHIFT_HAVE_PIPE_SZ KSHIFT_HAVE_SCHED_GETAFFINITY KSHIFT_HAVE_THREAD_AFFINITY
+  # Linux: a file made without a name, named once the input has delivered
+  # something. Elsewhere a new output is made by name at once.
+  check_cxx_source_compiles([[
+    #include <fcntl.h>
+    #include <unistd.h>
+    int main() {
+        int f = open(".", O_WRONLY | O_TMPFILE, 0666);
+        return linkat(f, "", AT_FDCWD, "x", AT_EMPTY_PATH) +
+               linkat(AT_FDCWD, "a", AT_FDCWD, "x", AT_SYMLINK_FOLLOW) + dup3(f, 9, O_CLOEXEC);
+    }
+  ]] KSHIFT_HAVE_TMPFILE)
+  foreach(have KSHIFT_HAVE_TMPFILE KSHIFT_HAVE_PIPE_SZ KSHIFT_HAVE_SCHED_GETAFFINITY KSHIFT_HAVE_THREAD_AFFINITY
           KSHIFT_HAVE_MADV_NOHUGEPAGE KSHIFT_HAVE_FSTATFS KSHIFT_HAVE_FALLOCATE)
     if(${have})
       list(APPEND KSHIFT_PLATFORM_DEFINITIONS ${have})

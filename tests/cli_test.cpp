@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "codecrun.h"
+#include "outfile.h"
 #include "runbinary.h"
 #include "sizes.h"
 #include "writer.h"
@@ -480,13 +481,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         failcase{"DirectoryAsInput", {{"adir/", ""}}, {"adir"}, "File adir read error !\n", {}},
         // The input fails before its first byte: the output is left as it
-        // was, and one this run created is removed again.
+        // was, and a new one never gets its name, where the system can make
+        // a file without one.
         failcase{"DirectoryAsInputDecoding",
                  {{"adir/", ""}},
                  {"-u", "adir", "out"},
                  "File adir read error !\n",
-                 {},
-                 {"out"}},
+                 kshift::unnamedoutput ? files{} : files{{"out", ""}},
+                 kshift::unnamedoutput ? std::vector<std::string>{"out"}
+                                       : std::vector<std::string>{}},
         failcase{"DirectoryAsInputLeavesOutput",
                  {{"adir/", ""}, {"out", "keep\n"}},
                  {"adir", "out"},

@@ -19,6 +19,7 @@
 #include "codec.h"
 #include "codecrun.h"
 #include "cpus.h"
+#include "outfile.h"
 #include "runbinary.h"
 #include "sizes.h"
 #include "writer.h"
@@ -195,6 +196,33 @@ TEST_F(FaultTest, InputFailingAtOnceLeavesALinkedOutput) {
         EXPECT_TRUE(std::filesystem::is_symlink(dir + "/" + name));
     }
     EXPECT_EQ(readfile(dir + "/target"), "keep\n");
+}
+
+// Another process may rename a file of its own onto the output's name at
+// any moment of a run whose input fails before its first byte; the run
+// must leave that file as it is. The preload moves it there at the worst
+// moment for a run that removes what it made: on its way to unlink, after
+// any check of the name. A run that never removes anything by name finds
+// it there only after its end.
+TEST_F(FaultTest, AFileRenamedOntoTheOutputIsLeftAlone) {
+#if !defined(KSHIFT_PRELOAD)
+    GTEST_SKIP() << "a cross build cannot preload into the emulated binary";
+#else
+    std::filesystem::create_directory(dir + "/sub");
+    for (const char* option : {"", "-u "}) {
+        SCOPED_TRACE(option);
+        writefile(dir + "/other", "OTHER\n");
+        std::filesystem::remove(dir + "/out");
+        shellresult r = run(std::string("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}"
+                                        "verify_asan_link_order=0 KSHIFT_RENAMEFROM=other "
+                                        "LD_PRELOAD=") +
+                            KSHIFT_PRELOAD + " \"$KSHIFT\" " + option +
+                            "sub out; s=$?; if [ -e other ]; then mv other out; fi; exit $s");
+        EXPECT_EQ(r.status, FAILED);
+        EXPECT_EQ(r.err, "File sub read error !\n");
+        EXPECT_EQ(readfile(dir + "/out"), "OTHER\n");
+    }
+#endif
 }
 
 // With standard input closed, the input takes the last number the limit
@@ -385,8 +413,9 @@ TEST_F(TracedTest, FirstReadErrorLeavesTheOutputAsItWas) {
     } cases[] = {
         {"first, encoding", text, "read:error=EIO:when=1", "\"$KSHIFT\" in out", "out", old},
         {"first, decoding", iso, "read:error=EIO:when=1", "\"$KSHIFT\" -u in out", "out", old},
+        // Without a file that has no name yet, a new one stays, empty.
         {"first, new output", text, "read:error=EIO:when=1", "\"$KSHIFT\" in new", "new",
-         std::nullopt},
+         kshift::unnamedoutput ? std::nullopt : std::optional<std::string>("")},
         {"second, encoding", text, "read:error=EIO:when=2", "\"$KSHIFT\" in out", "out",
          encode(text.substr(0, kshift::blockfor(text.size())))},
         {"second, decoding", iso, "read:error=EIO:when=2", "\"$KSHIFT\" -u in out", "out",
@@ -412,11 +441,11 @@ TEST_F(TracedTest, FirstReadErrorLeavesTheOutputAsItWas) {
 // the driver's does: everything read before it converted and written,
 // nothing after it, one report.
 TEST_F(FaultTest, ReadErrorInTheThreadsTurn) {
-#if !defined(KSHIFT_READFAULT)
+#if !defined(KSHIFT_PRELOAD)
     GTEST_SKIP() << "a cross build cannot preload into the emulated binary";
 #else
     if (kshift::cpucount() < 2) GTEST_SKIP() << "one CPU: the writer thread never starts";
-    // Read slowly by the driver (see readfault.cpp): over a hundred
+    // Read slowly by the driver (see faultpreload.cpp): over a hundred
     // milliseconds for the thread to get ready and take a turn.
     const std::string text = koreantext(kshift::WRITERFROM + (8 << 20));
     const std::string iso = encode(text);
@@ -424,10 +453,9 @@ TEST_F(FaultTest, ReadErrorInTheThreadsTurn) {
         SCOPED_TRACE(decoding ? "decoding" : "encoding");
         const std::string& input = decoding ? iso : text;
         writefile(dir + "/in", input);
-        shellresult r =
-            run(std::string("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}"
-                            "verify_asan_link_order=0 KSHIFT_FAILREAD=3 LD_PRELOAD=") +
-                KSHIFT_READFAULT + " \"$KSHIFT\" " + (decoding ? "-u " : "") + "in out");
+        shellresult r = run(std::string("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}"
+                                        "verify_asan_link_order=0 KSHIFT_FAILREAD=3 LD_PRELOAD=") +
+                            KSHIFT_PRELOAD + " \"$KSHIFT\" " + (decoding ? "-u " : "") + "in out");
         EXPECT_EQ(r.status, FAILED);
         EXPECT_EQ(r.err, "File in read error !\n");
         // The blocks read before the failure, the driver's and the thread's:
@@ -479,6 +507,20 @@ TEST_F(TracedTest, InjectedWouldBlockIsWaitedFor) {
         EXPECT_TRUE(readfile(dir + "/out") == c.want);
         EXPECT_TRUE(noblockspastend(dir + "/out"));
     }
+}
+
+// Blocks reserved past the end that the file system will not give back
+// are a failed write: the run reports it and fails, though every byte was
+// written. Dense text first makes the reservation overshoot the output.
+TEST_F(TracedTest, FailedGivebackIsAWriteError) {
+    if (!cantrace()) GTEST_SKIP() << "strace is missing (package strace) or may not trace here";
+    std::string densefirst;
+    while (densefirst.size() < (256 << 10)) densefirst += "\xC7\xD1\xB1\xB9 \xB0\xA1\n";
+    while (densefirst.size() < (3 << 20)) densefirst += "plain ascii text only\n";
+    shellresult r = traced(densefirst, "out", "ftruncate:error=EIO", "\"$KSHIFT\" in out");
+    EXPECT_EQ(r.status, FAILED);
+    EXPECT_EQ(r.err, "File out write error !\n");
+    EXPECT_TRUE(readfile(dir + "/out") == encode(densefirst));
 }
 
 // Under a file size limit the write that meets it fails with EFBIG, to be

@@ -11,6 +11,7 @@
 #include "openfile.h"
 #include "outfile.h"
 #include "pipe.h"
+#include "prealloc.h"
 #include "report.h"
 #include "stream.h"
 #include "usage.h"
@@ -18,6 +19,7 @@
 
 namespace {
 
+kshift::outfile output;
 const char* inname = "(standard input)";
 const char* outname = "(standard output)";
 bool wrote;
@@ -39,6 +41,7 @@ void drainout() {
 // standard output that was never written to is no failure.
 void closeout() {
     drainout();
+    if (!kshift::giveback()) kshift::fail("File %s write error !\n", outname);
     if (close(kshift::out) != 0 && !(errno == EBADF && !wrote))
         kshift::fail("File %s write error !\n", outname);
 }
@@ -49,11 +52,11 @@ int openoperands(int argc, char* argv[]) {
     int n = argc - kshift::optind;
     if (n >= 1) {
         inname = argv[kshift::optind];
-        kshift::openfile(inname, "r", &kshift::in);
+        kshift::openfile(inname, &kshift::in);
     }
     if (n >= 2) {
         outname = argv[kshift::optind + 1];
-        kshift::openfile(outname, "w", &kshift::out);
+        kshift::out = output.open(outname, kshift::in);
     } else if (kshift::isinputfile(kshift::out)) {
         kshift::fail("File %s is the input file !\n", outname);
     }
@@ -70,7 +73,7 @@ void convertall() {
     for (long blocks = 0;; ++blocks) {
         long r = kshift::nextblock(kshift::in, kshift::line, block);
         // Only an input that gave something, its end included, empties the output.
-        if (blocks == 0) kshift::settleoutput(r >= 0);
+        if (blocks == 0) output.settle(r >= 0);
         if (r < 0) {
             // Keep what was read: it is converted and written before the report.
             step(kshift::endconvert);

@@ -33,29 +33,34 @@ namespace {
 int reserved = -1;
 off_t reservedend;
 
+void givebackatexit() {
+    giveback();
+}
+
+} // namespace
+
 // The file keeps exactly the bytes written; the blocks reserved past them
 // go back. ext4 and xfs free them on a truncation to the size the file has;
 // a hole punched past the end is the other way, for a file system that
 // kept them. A file written as far as the reservation or past it holds
 // none, and the truncation would cost ext4 about 0.08 ms all the same.
-void giveback() {
+bool giveback() {
+    if (reserved < 0) return true;
+    int fd = reserved;
+    reserved = -1;
     struct stat st;
-    if (fstat(reserved, &st) != 0) return;
-    if (st.st_size >= reservedend) {
-        close(reserved);
-        return;
-    }
-    if (ftruncate(reserved, st.st_size) == 0 && fstat(reserved, &st) == 0) {
+    bool ok = fstat(fd, &st) == 0;
+    if (ok && st.st_size < reservedend) {
+        ok = ftruncate(fd, st.st_size) == 0 && fstat(fd, &st) == 0;
         off_t held = static_cast<off_t>(st.st_blocks) * 512;
         off_t used = (st.st_size + st.st_blksize - 1) / st.st_blksize * st.st_blksize;
-        if (held > used && reservedend > st.st_size)
-            fallocate(reserved, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, st.st_size,
+        if (ok && held > used)
+            fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, st.st_size,
                       reservedend - st.st_size);
     }
-    close(reserved);
+    close(fd);
+    return ok;
 }
-
-} // namespace
 
 void preallocate(int out, std::uint64_t expected, std::uint64_t reserve) {
     struct stat st;
@@ -65,7 +70,7 @@ void preallocate(int out, std::uint64_t expected, std::uint64_t reserve) {
     if (flags < 0 || (flags & O_APPEND) != 0 || !preallocpays(fsof(out), expected)) return;
     reserved = fcntl(out, F_DUPFD_CLOEXEC, 3);
     if (reserved < 0) return;
-    if (std::atexit(giveback) != 0) {
+    if (std::atexit(givebackatexit) != 0) {
         close(reserved);
         reserved = -1;
         return;
@@ -76,6 +81,10 @@ void preallocate(int out, std::uint64_t expected, std::uint64_t reserve) {
 }
 #else
 void preallocate(int, std::uint64_t, std::uint64_t) {}
+
+bool giveback() {
+    return true;
+}
 #endif
 
 } // namespace kshift

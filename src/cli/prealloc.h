@@ -57,4 +57,8 @@ std::uint64_t reservesize(std::uint64_t expected, std::uint64_t insize, std::uin
 // failed preallocation is ignored.
 void preallocate(int out, std::uint64_t expected, std::uint64_t reserve);
 
+// Gives back at once what the run did not write; false when the file
+// system refused, which leaves blocks past the end: a write error.
+bool giveback();
+
 } // namespace kshift
