@@ -22,69 +22,11 @@
 #include "outfile.h"
 #include "runbinary.h"
 #include "sizes.h"
-#include "writer.h"
+#include "tunables.h"
 
 namespace {
 
 using namespace kshifttest;
-
-struct shellresult {
-    int status = -1; // as the shell shows it: 128 + signal for a killed process
-    std::string out, err;
-};
-
-// Runs script with /bin/sh in dir, with $KSHIFT naming the binary under
-// test and SIGPIPE at its default. A script still running after the given
-// time is killed with everything it started, and fails the test.
-shellresult shell(const std::string& script, const std::string& dir, int seconds = 60) {
-    std::string outpath = dir + "/.stdout", errpath = dir + "/.stderr";
-    pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        setpgid(0, 0);
-        signal(SIGPIPE, SIG_DFL);
-        int in = open("/dev/null", O_RDONLY);
-        int out = open(outpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        int err = open(errpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        if (in < 0 || out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(127);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        // The script sees the standard streams alone, whatever this process
-        // inherited (a make jobserver's pipes, say): a limit on descriptors
-        // then means the same in every run.
-        for (int fd = STDERR_FILENO + 1; fd < 1024; fd++) close(fd);
-        setenv("KSHIFT", kshiftcommand(), 1);
-        execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    setpgid(pid, pid); // also here, so that the group exists whoever runs first
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    bool late = false;
-    siginfo_t info{};
-    // WNOWAIT keeps the shell a zombie, so its group id is not reused before
-    // whatever the script left behind is killed.
-    while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-           info.si_pid == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            late = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    kill(-pid, SIGKILL);
-    int st = 0;
-    waitpid(pid, &st, 0);
-    if (late) {
-        ADD_FAILURE() << "still running after " << seconds << " s: " << script;
-        return {};
-    }
-    shellresult r;
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    r.out = readfile(outpath);
-    r.err = readfile(errpath);
-    return r;
-}
 
 class FaultTest : public ::testing::Test {
   protected:
@@ -343,7 +285,7 @@ TEST_F(TracedTest, InjectedErrorIsReportedOnceAndEndsTheRun) {
     // Writes fail from the second on, counted per thread: a file written in
     // segments by a thread of its own keeps what its first write carried.
     // The input is long enough for that thread.
-    const std::string big = koreantext(kshift::WRITERFROM + kshift::LINESIZE);
+    const std::string big = koreantext(kshift::THREADFROM + kshift::LINESIZE);
     const std::string bigiso = encode(big);
     // Nothing comes out of the first block, so the first write of all may
     // be the writer thread's.
@@ -447,7 +389,7 @@ TEST_F(FaultTest, ReadErrorInTheThreadsTurn) {
     if (kshift::cpucount() < 2) GTEST_SKIP() << "one CPU: the writer thread never starts";
     // Read slowly by the driver (see faultpreload.cpp): over a hundred
     // milliseconds for the thread to get ready and take a turn.
-    const std::string text = koreantext(kshift::WRITERFROM + (8 << 20));
+    const std::string text = koreantext(kshift::THREADFROM + (8 << 20));
     const std::string iso = encode(text);
     for (bool decoding : {false, true}) {
         SCOPED_TRACE(decoding ? "decoding" : "encoding");
@@ -461,7 +403,7 @@ TEST_F(FaultTest, ReadErrorInTheThreadsTurn) {
         // The blocks read before the failure, the driver's and the thread's:
         // more than the driver reads alone.
         std::string out = readfile(dir + "/out");
-        std::size_t alone = kshift::WRITERAFTER / kshift::LINESIZE, blocks = 0;
+        std::size_t alone = 1, blocks = 0;
         for (std::size_t k = alone; k * kshift::LINESIZE < input.size() && blocks == 0; k++) {
             std::string part = input.substr(0, k * kshift::LINESIZE);
             if ((decoding ? decode(part) : encode(part)) == out) blocks = k;
@@ -476,7 +418,7 @@ TEST_F(TracedTest, InjectedWouldBlockIsWaitedFor) {
     const std::string text = koreantext(5 * kshift::LINESIZE + 1000);
     const std::string iso = encode(text);
     // Long enough for the writer thread, whose writes are counted apart.
-    const std::string big = koreantext(kshift::WRITERFROM + kshift::LINESIZE);
+    const std::string big = koreantext(kshift::THREADFROM + kshift::LINESIZE);
     const std::string bigiso = encode(big);
     struct {
         const char* name;
@@ -528,7 +470,7 @@ TEST_F(TracedTest, FailedGivebackIsAWriteError) {
 TEST_F(FaultTest, FileSizeLimitIsAWriteError) {
     // Long enough for a file written by the writer thread, and a small
     // file, read in small blocks and reserved short of its whole output.
-    const std::string text = koreantext(kshift::WRITERFROM + kshift::LINESIZE);
+    const std::string text = koreantext(kshift::THREADFROM + kshift::LINESIZE);
     const std::string iso = encode(text);
     const std::string small = koreantext(2 << 20);
     const std::string smalliso = encode(small);
