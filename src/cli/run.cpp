@@ -11,6 +11,7 @@
 #include "pipe.h"
 #include "report.h"
 #include "stream.h"
+#include "tunables.h"
 
 namespace kshift {
 
@@ -19,8 +20,9 @@ int isdecode;
 
 namespace {
 
-// A turn's output and the most one block can make past it.
-constexpr std::size_t TURNROOM = TURNSIZE + OUTSIZE;
+// A turn's output after what the last one left past its last write
+// boundary, and the most one block can make past it.
+constexpr std::size_t TURNROOM = WRITEALIGN + TURNSIZE + OUTSIZE;
 
 } // namespace
 

@@ -94,11 +94,9 @@ void turns::take(unsigned first, lane l, std::size_t made) {
             }
         }
         // What was read before a failure is converted and written too.
-        std::size_t n = made;
-        if (end != 0)
-            n = made += src.cd.finish(l.out + made);
-        else if (made > (at + made) % align)
-            n = made - static_cast<std::size_t>((at + made) % align);
+        if (end != 0) made += src.cd.finish(l.out + made);
+        const auto past = static_cast<std::size_t>((at + made) % align);
+        const std::size_t n = end != 0 ? made : made > past ? made - past : 0;
         tail = l.out + n;
         taillen = made - n;
         tailat = at + n;

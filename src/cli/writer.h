@@ -31,8 +31,9 @@ struct source {
     codec& cd;
 };
 
-// A side's memory: a block of input, and a turn's output with room for the
-// most one block can make past it.
+// A side's memory: a block of input, and room for what the last turn left
+// over (less than WRITEALIGN), a turn's output and the most one block can
+// make past it.
 struct lane {
     unsigned char* block;
     unsigned char* out;
