@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "blocksize.h"
 #include "cpus.h"
 #include "openfile.h"
 #include "pipe.h"
@@ -62,21 +61,17 @@ bool run::threaded() const {
 #endif
 }
 
-// Reserves the output's blocks once the first block has shown how the
-// input converts.
-void run::reserve(std::size_t readin, std::size_t made) {
+// Reserves the blocks of the output an input file is expected to make.
+void run::reserve() {
     struct stat st;
     if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) return;
-    const auto insize = static_cast<std::uint64_t>(st.st_size);
-    const std::uint64_t expected = expectedsize(insize, isdecode != 0);
-    reserved.make(out, expected, reservesize(expected, insize, readin, made, isdecode != 0));
+    reserved.make(out, expectedsize(static_cast<std::uint64_t>(st.st_size), isdecode != 0));
 }
 
 void run::convertall() {
     widenpipe(in);
     widenpipe(out);
-    const std::size_t block = blocksize(in);
-    long r = readblock(in, line, block);
+    long r = readblock(in, line, LINESIZE);
     // Only an input that gave something, its end included, empties the output.
     output.settle(r >= 0);
     if (r < 0) fail("File %s read error !\n", inname);
@@ -88,9 +83,9 @@ void run::convertall() {
         return;
     }
     std::size_t made = cd.convert(line, static_cast<std::size_t>(r), area.get());
-    reserve(static_cast<std::size_t>(r), made);
+    reserve();
     const bool shared = threaded();
-    turns t(source{in, out, block, cd}, shared ? how.turnsize : 1);
+    turns t(source{in, out, LINESIZE, cd}, shared ? how.turnsize : 1);
     std::unique_ptr<unsigned char[]> its;
     if (shared) {
         its.reset(new (std::nothrow) unsigned char[LINESIZE + TURNROOM]);

@@ -53,7 +53,7 @@ class run {
   private:
     [[noreturn]] void fail(const char* format, const char* name);
     bool threaded() const;
-    void reserve(std::size_t readin, std::size_t made);
+    void reserve();
 
     const char* inname = "(standard input)";
     const char* outname = "(standard output)";

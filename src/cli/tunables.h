@@ -30,22 +30,10 @@ inline constexpr std::size_t WRITEALIGN = 64 << 10;
 //     python3 bench/compare.py --sweep --sizes 16,64,256
 inline constexpr long SPINNS = 500000;
 
-// A regular file of at most SMALLFILE bytes is read SMALLBLOCK bytes at a
-// time: a short run pays most for the fresh pages its buffers touch.
-//     python3 bench/compare.py --sweep --sizes 1,2,3 --dirs /dev/shm/kshift-bench
-inline constexpr std::uint64_t SMALLFILE = 2 << 20;
-inline constexpr std::size_t SMALLBLOCK = 32 << 10;
-
 // An output of at least PREALLOCFROM expected bytes on a disk file system
 // is preallocated: the writes then skip allocating blocks page by page.
 //     python3 bench/compare.py --sweep --sizes 1,4,16 --dirs build/bench-sweep
 inline constexpr std::uint64_t PREALLOCFROM = 256 << 10;
-
-// Below FITTEDBELOW expected bytes the reservation is a little short of what
-// the first block foretells, so that nothing is left to trim at the end,
-// which costs a small run more than its last few percent unreserved.
-//     python3 bench/compare.py --sweep --sizes 1,2,4,8,16 --dirs build/bench-sweep
-inline constexpr std::uint64_t FITTEDBELOW = 16 << 20;
 
 // Pipes the run reads or writes grow to PIPESIZE: a 64 KiB pipe wakes its
 // two ends so often that the switching outweighs the work.
