@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "blocksize.h"
 #include "codec.h"
 #include "codecrun.h"
 #include "cpus.h"
@@ -277,9 +278,10 @@ TEST_F(TracedTest, InjectedErrorIsReportedOnceAndEndsTheRun) {
     if (!cantrace()) GTEST_SKIP() << "strace is missing (package strace) or may not trace here";
     const std::string text = koreantext(5 * kshift::LINESIZE + 1000);
     const std::string iso = encode(text);
-    // The third read fails after two whole blocks.
-    const std::string tworeads = text.substr(0, 2 * kshift::LINESIZE);
-    const std::string isotworeads = iso.substr(0, 2 * kshift::LINESIZE);
+    // The third read fails after two whole blocks, of the size the driver
+    // reads a file of this size in.
+    const std::string tworeads = text.substr(0, 2 * kshift::blockfor(text.size()));
+    const std::string isotworeads = iso.substr(0, 2 * kshift::blockfor(iso.size()));
     // Writes fail from the second on, counted per thread: a file written in
     // segments by a thread of its own keeps what its first write carried.
     // The input is long enough for that thread.
@@ -357,9 +359,9 @@ TEST_F(TracedTest, FirstReadErrorLeavesTheOutputAsItWas) {
         {"first, new output", text, "read:error=EIO:when=1", "\"$KSHIFT\" in new", "new",
          kshift::unnamedoutput ? std::nullopt : std::optional<std::string>("")},
         {"second, encoding", text, "read:error=EIO:when=2", "\"$KSHIFT\" in out", "out",
-         encode(text.substr(0, kshift::LINESIZE))},
+         encode(text.substr(0, kshift::blockfor(text.size())))},
         {"second, decoding", iso, "read:error=EIO:when=2", "\"$KSHIFT\" -u in out", "out",
-         decode(iso.substr(0, kshift::LINESIZE))},
+         decode(iso.substr(0, kshift::blockfor(iso.size())))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

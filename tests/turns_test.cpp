@@ -13,7 +13,7 @@
 #include "codecrun.h"
 #include "cpus.h"
 #include "runbinary.h"
-#include "sizes.h"
+#include "tunables.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ std::string koreantext(std::size_t size) {
     return s;
 }
 
-constexpr std::size_t BLOCK = kshift::LINESIZE; // as the driver reads
+constexpr std::size_t BLOCK = kshift::SMALLBLOCK; // as a small file is read
 constexpr int FAILED = 255;
 
 class ThreadTurns : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "blocksize.h"
 #include "cpus.h"
 #include "openfile.h"
 #include "pipe.h"
@@ -71,7 +72,8 @@ void run::reserve() {
 void run::convertall() {
     widenpipe(in);
     widenpipe(out);
-    long r = readblock(in, line, LINESIZE);
+    const std::size_t block = blocksize(in);
+    long r = readblock(in, line, block);
     // Only an input that gave something, its end included, empties the output.
     output.settle(r >= 0);
     if (r < 0) fail("File %s read error !\n", inname);
@@ -85,7 +87,7 @@ void run::convertall() {
     std::size_t made = cd.convert(line, static_cast<std::size_t>(r), area.get());
     reserve();
     const bool shared = threaded();
-    turns t(source{in, out, LINESIZE, cd}, shared ? how.turnsize : 1);
+    turns t(source{in, out, block, cd}, shared ? how.turnsize : 1);
     std::unique_ptr<unsigned char[]> its;
     if (shared) {
         its.reset(new (std::nothrow) unsigned char[LINESIZE + TURNROOM]);

@@ -1,5 +1,6 @@
-// The driver's tunables, each with why it is what it is and the benchmark
-// that sets it (bench/README.md has the figures). None changes the output.
+// The driver's tunables, none of which changes the output: each with why,
+// and the benchmark that sets it, run against OTHER, a build of this tree
+// with that value changed (bench/README.md has the figures).
 #pragma once
 
 #include <cstddef>
@@ -7,37 +8,33 @@
 
 namespace kshift {
 
-// File to file with two CPUs, an input of at least THREADFROM bytes takes
-// turns with a thread: below it starting the thread costs more than the
-// overlap of writing with reading and converting saves.
-//     python3 bench/compare.py --sweep --sizes 2,4,6,8,12,16 --against build-nothread/kshift
-inline constexpr std::uint64_t THREADFROM = 8 << 20;
+// File to file on two CPUs, inputs this large take turns with a thread; below, it costs more.
+//     python3 bench/compare.py --sweep --sizes 3,4,6,8,12 --nothread build-nothread/kshift
+inline constexpr std::uint64_t THREADFROM = 6 << 20;
 
-// The output a turn makes before it writes: long enough that handing over
-// costs little, short enough that both sides' buffers stay in the cache.
-//     python3 bench/compare.py --sweep --sizes 16,64,256
-inline constexpr std::size_t TURNSIZE = 512 << 10;
+// The output a turn makes before it writes: long enough that handing over costs little.
+//     python3 bench/compare.py --sweep --sizes 16,64,256 --against OTHER
+inline constexpr std::size_t TURNSIZE = 384 << 10;
 
-// Writes into a regular file end on a multiple of WRITEALIGN, the rest kept
-// for the next: ext4 takes whole pages in large folios, and a write that
-// starts inside a page costs more.
-//     python3 bench/compare.py --sweep --sizes 4,16,64 --dirs build/bench-sweep
+// Writes into a regular file end on a multiple of this: ext4 takes whole pages faster.
+//     python3 bench/compare.py --sweep --sizes 4,64 --against OTHER
 inline constexpr std::size_t WRITEALIGN = 64 << 10;
 
-// Held apart on CPUs of their own, the sides watch for the other's turn for
-// up to SPINNS nanoseconds before they sleep: waking a sleeper takes longer
-// than a write of a turn's output to tmpfs can wait.
-//     python3 bench/compare.py --sweep --sizes 16,64,256
+// Sides on CPUs of their own watch this long for their turn before they sleep: waking is slower.
+//     python3 bench/compare.py --sweep --sizes 64,256 --against OTHER
 inline constexpr long SPINNS = 500000;
 
-// An output of at least PREALLOCFROM expected bytes on a disk file system
-// is preallocated: the writes then skip allocating blocks page by page.
-//     python3 bench/compare.py --sweep --sizes 1,4,16 --dirs build/bench-sweep
+// Outputs expected this large are preallocated on a disk file system: no allocation page by page.
+//     python3 bench/compare.py --sweep --sizes 1,4,64 --dirs build/bench-sweep --against OTHER
 inline constexpr std::uint64_t PREALLOCFROM = 256 << 10;
 
-// Pipes the run reads or writes grow to PIPESIZE: a 64 KiB pipe wakes its
-// two ends so often that the switching outweighs the work.
-//     python3 bench/compare.py --size 128 --corpus prose
+// Regular files up to SMALLFILE are read SMALLBLOCK at a time: fewer fresh pages, less memory.
+//     python3 bench/compare.py --sweep --sizes 1,2,3 --against OTHER
+inline constexpr std::uint64_t SMALLFILE = 2 << 20;
+inline constexpr std::size_t SMALLBLOCK = 32 << 10;
+
+// Pipes grow to this: a 64 KiB pipe wakes its ends so often that switching outweighs the work.
+//     python3 bench/compare.py --size 128 --corpus prose --against OTHER
 inline constexpr int PIPESIZE = 1 << 20;
 
 } // namespace kshift

@@ -31,7 +31,7 @@ bool turns::share(lane its) {
         step = 1;
         return false;
     }
-    apart = holdapart(thread);
+    apart.store(holdapart(thread));
     return true;
 }
 
@@ -48,7 +48,7 @@ void turns::await(const std::atomic<unsigned>& counter, unsigned t) {
     const bool orover = &counter == &reading;
     auto ready = [&] { return counter.load() >= t || (orover && over.load()); };
     if (ready()) return;
-    if (apart) {
+    if (apart.load()) {
         timespec start, now;
         clock_gettime(CLOCK_MONOTONIC, &start);
         do {
@@ -84,7 +84,8 @@ void turns::take(unsigned first, lane l, std::size_t made) {
         }
         const std::uint64_t at = tailat;
         int end = 0; // 1 at the end of the input, -1 when a read failed
-        while (made - carried < turnsize && end == 0) {
+        // At least a block a turn, as what was carried may make a turn.
+        while (end == 0 && (made < turnsize || made == carried)) {
             long r = readblock(src.in, l.block, src.block);
             if (r > 0) {
                 made += src.cd.convert(l.block, static_cast<std::size_t>(r), l.out + made);

@@ -77,8 +77,8 @@ class turns {
     std::size_t turnsize;
     std::size_t align = 1; // writes end on a multiple of this, but the last
     std::thread thread;
-    unsigned step = 1;  // 2 while the thread takes every other turn
-    bool apart = false; // the thread runs on a CPU of its own
+    unsigned step = 1;              // 2 while the thread takes every other turn
+    std::atomic<bool> apart{false}; // the thread runs on a CPU of its own
     // The turn that may read next and the turn that may write next; with
     // reading goes what the last turn left over, from tail, which belongs
     // at tailat. over: the input has ended or failed, or a write failed.
