@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -75,8 +74,15 @@ int outfile::open(const char* name, int spare) {
 // taken meanwhile belongs to another, and the run ends without it.
 void outfile::name() {
 #if defined(KSHIFT_HAVE_TMPFILE)
-    char self[64];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    // "/proc/self/fd/N" by hand: the first use of stdio touches a quarter megabyte.
+    char self[32] = "/proc/self/fd/";
+    char digits[12];
+    int k = 0;
+    for (unsigned v = static_cast<unsigned>(fd); k == 0 || v > 0; v /= 10)
+        digits[k++] = static_cast<char>('0' + v % 10);
+    char* at = self + std::strlen(self);
+    while (k > 0) *at++ = digits[--k];
+    *at = '\0';
     if (linkat(AT_FDCWD, self, AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0) return;
     // Without /proc, privileged callers can name it straight from fd.
     if (errno != EEXIST && linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH) == 0) return;
