@@ -111,58 +111,49 @@ std::string preload(const char* fault, bool driver) {
 }
 
 // A read that fails ends the run as at the end of the input, with its
-// report: what was read before is converted and written, nothing after.
-TEST_F(ThreadTurns, AReadFailsInEitherSidesTurn) {
+// report: what was read before is converted and written, nothing after. A
+// write that fails ends it too, and no later turn writes: the file holds a
+// start of the output. Either may come in either side's turn.
+TEST_F(ThreadTurns, AFailureInEitherSidesTurnEndsTheRun) {
 #if !defined(KSHIFT_PRELOAD)
     GTEST_SKIP() << "a cross build cannot preload into the emulated binary";
 #endif
-    for (bool driver : {false, true}) {
-        for (bool decoding : {false, true}) {
-            SCOPED_TRACE(testing::Message()
-                         << (driver ? "driver" : "thread") << ", decoding " << decoding);
-            std::string in = input(decoding, 12 * BLOCK);
-            turnlog log;
-            shellresult r = run(preload("KSHIFT_FAILREAD=3", driver) + "\"$KSHIFT_TURNS\" " +
-                                    (decoding ? "-u " : "") + "in out",
-                                &log);
-            EXPECT_EQ(r.status, FAILED);
-            EXPECT_EQ(r.err, "File in read error !\n");
-            // The driver takes the even turns, the thread the odd ones.
-            EXPECT_EQ(log.endturn % 2, driver ? 0u : 1u) << "turn " << log.endturn;
-            EXPECT_GE(log.endturn, 2u);
-            EXPECT_GE(log.threadturns, 1u);
-            EXPECT_TRUE(readfile(dir + "/out") ==
-                        converted(decoding, in.substr(0, log.endturn * BLOCK)));
-            EXPECT_TRUE(noblockspastend(dir + "/out"));
-        }
-    }
-}
-
-// After a failed write no later turn writes: the file holds a start of the
-// output, and the run reports it.
-TEST_F(ThreadTurns, AWriteFailsInEitherSidesTurn) {
-#if !defined(KSHIFT_PRELOAD)
-    GTEST_SKIP() << "a cross build cannot preload into the emulated binary";
-#endif
-    for (bool driver : {false, true}) {
-        for (bool decoding : {false, true}) {
-            SCOPED_TRACE(testing::Message()
-                         << (driver ? "driver" : "thread") << ", decoding " << decoding);
-            std::string in = input(decoding, 12 * BLOCK);
-            const std::string whole = converted(decoding, in);
-            turnlog log;
-            shellresult r = run(preload("KSHIFT_FAILWRITE=2", driver) + "\"$KSHIFT_TURNS\" " +
-                                    (decoding ? "-u " : "") + "in out",
-                                &log);
-            EXPECT_EQ(r.status, FAILED);
-            EXPECT_EQ(r.err, "File out write error !\n");
-            EXPECT_EQ(log.failturn % 2, driver ? 0u : 1u) << "turn " << log.failturn;
-            EXPECT_GE(log.threadturns, 1u);
-            std::string out = readfile(dir + "/out");
-            EXPECT_GT(out.size(), 0u);
-            EXPECT_LT(out.size(), whole.size());
-            EXPECT_TRUE(whole.starts_with(out)) << out.size() << " bytes";
-            EXPECT_TRUE(noblockspastend(dir + "/out"));
+    struct {
+        const char* fault;
+        const char* message;
+        bool read;
+    } faults[] = {
+        {"KSHIFT_FAILREAD=3", "File in read error !\n", true},
+        {"KSHIFT_FAILWRITE=2", "File out write error !\n", false},
+    };
+    for (const auto& f : faults) {
+        for (bool driver : {false, true}) {
+            for (bool decoding : {false, true}) {
+                SCOPED_TRACE(testing::Message() << f.fault << (driver ? ", driver" : ", thread")
+                                                << ", decoding " << decoding);
+                std::string in = input(decoding, 12 * BLOCK);
+                const std::string whole = converted(decoding, in);
+                turnlog log;
+                shellresult r = run(preload(f.fault, driver) + "\"$KSHIFT_TURNS\" " +
+                                        (decoding ? "-u " : "") + "in out",
+                                    &log);
+                EXPECT_EQ(r.status, FAILED);
+                EXPECT_EQ(r.err, f.message);
+                // The driver takes the even turns, the thread the odd ones.
+                const unsigned turn = f.read ? log.endturn : log.failturn;
+                EXPECT_EQ(turn % 2, driver ? 0u : 1u) << "turn " << turn;
+                EXPECT_GE(turn, 2u);
+                EXPECT_GE(log.threadturns, 1u);
+                std::string out = readfile(dir + "/out");
+                if (f.read) {
+                    EXPECT_TRUE(out == converted(decoding, in.substr(0, turn * BLOCK)));
+                } else {
+                    EXPECT_GT(out.size(), 0u);
+                    EXPECT_LT(out.size(), whole.size());
+                    EXPECT_TRUE(whole.starts_with(out)) << out.size() << " bytes";
+                }
+                EXPECT_TRUE(noblockspastend(dir + "/out"));
+            }
         }
     }
 }
