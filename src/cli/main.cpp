@@ -35,9 +35,9 @@ void logturns() {
 
 } // namespace
 
-constexpr kshift::plan how = {0, 1};
+constexpr kshift::plan how = {0, 0, 1};
 #else
-constexpr kshift::plan how = {kshift::THREADFROM, kshift::TURNSIZE};
+constexpr kshift::plan how = {kshift::THREADFROM, kshift::THREADFROMMEMORY, kshift::TURNSIZE};
 #endif
 
 int main(int argc, char* argv[]) {

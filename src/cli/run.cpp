@@ -1,5 +1,6 @@
 #include "run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 
 #include "blocksize.h"
 #include "cpus.h"
+#include "fskind.h"
 #include "openfile.h"
 #include "pipe.h"
 #include "report.h"
@@ -50,15 +52,19 @@ void run::fail(const char* format, const char* name) {
 }
 
 // Only a file read into a file gains from the thread, as its reads never
-// wait (a pipe or terminal gets its output block by block), and only with
-// two CPUs to run on.
+// wait (a pipe or terminal gets its output block by block), only with two
+// CPUs to run on, and later where the writes cost less than in memory.
 bool run::threaded() const {
 #if defined(KSHIFT_NO_WRITER_THREAD)
     return false;
 #else
     struct stat a, b;
-    return fstat(in, &a) == 0 && S_ISREG(a.st_mode) && fstat(out, &b) == 0 && S_ISREG(b.st_mode) &&
-           static_cast<std::uint64_t>(a.st_size) >= how.threadfrom && cpucount() >= 2;
+    if (fstat(in, &a) != 0 || !S_ISREG(a.st_mode) || fstat(out, &b) != 0 || !S_ISREG(b.st_mode))
+        return false;
+    const auto size = static_cast<std::uint64_t>(a.st_size);
+    if (size < std::min(how.threadfrom, how.threadfrommemory)) return false;
+    const bool memory = fsof(out).kind == fskind::memory;
+    return size >= (memory ? how.threadfrommemory : how.threadfrom) && cpucount() >= 2;
 #endif
 }
 

@@ -22,9 +22,11 @@ extern unsigned char line[LINESIZE];
 extern int isdecode;
 
 // When a run takes turns with a thread: from an input of threadfrom bytes,
-// in turns of turnsize bytes of output.
+// threadfrommemory when the output is on a file system in memory, in turns
+// of turnsize bytes of output.
 struct plan {
     std::uint64_t threadfrom;
+    std::uint64_t threadfrommemory;
     std::size_t turnsize;
 };
 

@@ -8,9 +8,11 @@
 
 namespace kshift {
 
-// File to file on two CPUs, inputs this large take turns with a thread; below, it costs more.
+// File to file on two CPUs, inputs this large take turns with a thread: below, it costs more
+// time, or, on a disk file system, where the writes cost less, 1.4 MiB more memory for nothing.
 //     python3 bench/compare.py --sweep --sizes 3,4,6,8,12 --nothread build-nothread/kshift
-inline constexpr std::uint64_t THREADFROM = 6 << 20;
+inline constexpr std::uint64_t THREADFROMMEMORY = 6 << 20; // tmpfs, ramfs
+inline constexpr std::uint64_t THREADFROM = 12 << 20;      // any other file system
 
 // The output a turn makes before it writes: long enough that handing over costs little.
 //     python3 bench/compare.py --sweep --sizes 16,64,256 --against OTHER
