@@ -2,7 +2,7 @@
 # with the C interface of kshift.h, a pkg-config file and a CMake package
 # (find_package(kshift) gives kshift::kshift). Both libraries carry the
 # codec's own objects; the program links kshiftcodec itself and needs no
-# shared library at run time.
+# shared library at run time. Neither needs the C++ runtime.
 include(CMakePackageConfigHelpers)
 
 # The shared library may hold the codec's objects too: they are position
@@ -14,32 +14,40 @@ set_target_properties(kshiftcodec PROPERTIES POSITION_INDEPENDENT_CODE ON
 # program built against the library would no longer run with the new one.
 set(KSHIFT_SOVERSION 1)
 
+# The public header, with the project's version in its macros. The build
+# tree shows programs this directory alone, as the installed tree does.
+set(KSHIFT_INCLUDEDIR ${PROJECT_BINARY_DIR}/include)
+configure_file(include/kshift.h.in ${KSHIFT_INCLUDEDIR}/kshift.h @ONLY)
+
 foreach(kind STATIC SHARED)
   string(TOLOWER kshift${kind} target)
-  add_library(${target} ${kind} src/codec/kshift.cpp $<TARGET_OBJECTS:kshiftcodec>)
+  add_library(${target} ${kind} src/codec/kshift.cpp)
+  target_link_libraries(${target} PRIVATE $<BUILD_INTERFACE:kshiftcodec>)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME kshift POSITION_INDEPENDENT_CODE ON
                         CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-  target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:kshiftcodec,INCLUDE_DIRECTORIES>
-                             INTERFACE $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/src/codec>
-                                       $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
-  # What the codec's objects need at link time (the fuzz build's sanitizers).
-  target_link_options(${target} PRIVATE $<TARGET_PROPERTY:kshiftcodec,INTERFACE_LINK_OPTIONS>)
-  target_compile_definitions(${target} PRIVATE KSHIFT_VERSION="${PROJECT_VERSION}")
+  target_compile_options(${target} PRIVATE ${KSHIFT_NO_RUNTIME})
+  target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${KSHIFT_INCLUDEDIR}>
+                                              $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 endforeach()
 set_target_properties(kshiftstatic PROPERTIES EXPORT_NAME kshift_static)
+add_library(kshift::kshift ALIAS kshiftshared)
+add_library(kshift::kshift_static ALIAS kshiftstatic)
 # Only the kshift_ names are the library's; the version script keeps
-# everything else out of the dynamic symbol table.
+# everything else out of the dynamic symbol table and gives them the
+# interface's version.
 set(KSHIFT_SYMBOLS ${PROJECT_SOURCE_DIR}/src/codec/kshift.map)
 set_target_properties(kshiftshared PROPERTIES EXPORT_NAME kshift VERSION ${PROJECT_VERSION}
                       SOVERSION ${KSHIFT_SOVERSION} LINK_DEPENDS ${KSHIFT_SYMBOLS})
-target_link_options(kshiftshared PRIVATE -Wl,--version-script=${KSHIFT_SYMBOLS})
+# The compiler driver links the C++ runtime in whether it is used or not.
+target_link_options(kshiftshared PRIVATE -Wl,--version-script=${KSHIFT_SYMBOLS}
+                    LINKER:--as-needed)
 
 install(TARGETS kshiftshared kshiftstatic EXPORT kshiftTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library
                 NAMELINK_COMPONENT development
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
-install(FILES src/codec/kshift.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
-
+install(FILES ${KSHIFT_INCLUDEDIR}/kshift.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+        COMPONENT development)
 # pkg-config: found relative to the .pc file itself, so that the files work
 # wherever `cmake --install --prefix` puts them.
 set(KSHIFT_PCDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -15,6 +15,10 @@
 #include "kshift.h"
 #include "runbinary.h"
 
+// A C++ program may keep its wrapper in a namespace kshift: the header's
+// struct is kshift_converter.
+namespace kshift {}
+
 namespace {
 
 constexpr std::size_t HOLD = 1024 * 1024; // the encoder's hold of a line's start
@@ -249,6 +253,10 @@ const badcall badcalls[] = {
     {"null *outbuf, ending", false, false, false, true, false, true},
     {"null outleft", false, false, false, false, true, false},
     {"null outleft, ending", false, false, false, false, true, true},
+    // Only all four null with a converter is the reset.
+    {"all null but the converter's: no converter", true, true, true, false, true, true},
+    {"all null but inleft", false, false, true, false, true, true},
+    {"all null but inbuf", false, true, true, false, true, false},
 };
 
 // A bad argument fails with EINVAL, moves no pointer, and leaves the
@@ -281,6 +289,65 @@ TEST(CInterface, NullArgumentsGetEinval) {
     }
 }
 
+// Where a reset finds the converter, and the text it is then given.
+struct resetcase {
+    const char* what;
+    int direction;
+    std::string before; // converted, not ended
+    std::size_t room;   // for the call that converts it
+    std::string after;  // a whole text
+};
+
+std::vector<resetcase> resetcases() {
+    std::string hangul = datafile("hangul.euckr");
+    return {
+        {"a line's start held", KSHIFT_ENCODE, "ab", 4096, "cd \xB0\xA1\n"},
+        {"a Korean line held to its end", KSHIFT_ENCODE, "ab \xB0\xA1", 4096, "\xB0\xA1\r\n"},
+        {"the designator out, inside SO", KSHIFT_ENCODE, "\xB0\xA1\nx\xB0", 4096,
+         "\xA1y\n\xB0\xA1\n"},
+        {"output waiting for room", KSHIFT_ENCODE, hangul, 1, "ab\n\xB0\xA1\n"},
+        {"the designator seen", KSHIFT_DECODE, encoded("\xB0\xA1\n"), 4096,
+         "\x0E\x30\x21\x0F\n" + encoded("\xB0\xA1\n")},
+        {"a designator begun", KSHIFT_DECODE, "x\n\x1B$", 4096, ")C\n\x0E\x30\x21\x0F\n"},
+        {"a designator line without its LF", KSHIFT_DECODE, "\x1B$)C\r", 4096, "\nab\n"},
+        {"output waiting for room, decoding", KSHIFT_DECODE, encoded(hangul), 1, "ab\n"},
+    };
+}
+
+// kshift_convert(cd, NULL, NULL, NULL, NULL) drops everything the
+// converter holds, as iconv(3) does: the next text converts as in a fresh
+// converter.
+TEST(CInterface, ResetDropsWhatTheConverterHolds) {
+    for (const resetcase& c : resetcases()) {
+        kshift_t* cd = kshift_open(c.direction);
+        ASSERT_NE(cd, nullptr);
+        std::string input = c.before;
+        char room[4096];
+        char *in = input.data(), *to = room;
+        std::size_t inleft = input.size(), outleft = c.room;
+        kshift_convert(cd, &in, &inleft, &to, &outleft);
+        errno = 0;
+        EXPECT_EQ(kshift_convert(cd, nullptr, nullptr, nullptr, nullptr), 0u) << c.what;
+        EXPECT_EQ(errno, 0) << c.what;
+        std::string out = convert(cd, c.after);
+        out += endtext(cd, true);
+        EXPECT_EQ(out, oracle(c.direction, c.after)) << c.what;
+        kshift_close(cd);
+    }
+}
+
+// An empty piece with a pointer is no end of the text: only a null *inbuf
+// ends it.
+TEST(CInterface, AnEmptyPieceDoesNotEndTheText) {
+    kshift_t* cd = kshift_open(KSHIFT_ENCODE);
+    std::string out = convert(cd, "ab \xB0");
+    out += convert(cd, "");
+    out += convert(cd, "\xA1\xB0\xA1");
+    out += endtext(cd, false);
+    EXPECT_EQ(out, oracle(KSHIFT_ENCODE, "ab \xB0\xA1\xB0\xA1"));
+    kshift_close(cd);
+}
+
 TEST(CInterface, OpenRefusesAnotherDirection) {
     for (int direction : {-1, 2, 3, 100}) {
         errno = 0;
@@ -298,8 +365,13 @@ TEST(CInterface, CloseRefusesNull) {
     EXPECT_EQ(kshift_close(cd), 0);
 }
 
+// The header's macros tell a program at compile time what kshift_version()
+// tells it at run time.
 TEST(CInterface, VersionIsTheProjects) {
     EXPECT_STREQ(kshift_version(), KSHIFT_VERSION);
+    EXPECT_EQ(std::to_string(KSHIFT_VERSION_MAJOR) + "." + std::to_string(KSHIFT_VERSION_MINOR) +
+                  "." + std::to_string(KSHIFT_VERSION_PATCH),
+              KSHIFT_VERSION);
 }
 
 // Converters share nothing: run at once on several threads, each in its

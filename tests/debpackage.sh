@@ -1,9 +1,10 @@
 #!/bin/sh
 # Builds the Debian packages with cpack (the program, the shared library and
 # its -dev package) and checks them: each holds its own files, the licence
-# and the project's version; the program's Depends: names a versioned libc6;
-# lintian finds no error and no missing hardening. Installs nothing: exits
-# 77 (skipped), naming the package, when a tool is missing.
+# and the project's version; the program's Depends: names a versioned libc6,
+# the library's names that alone; lintian finds no error and no missing
+# hardening. Installs nothing: exits 77 (skipped), naming the package, when
+# a tool is missing.
 # Usage: debpackage.sh CPACK BUILD-DIR SCRATCH-DIR LICENSE VERSION
 set -u
 cpack=$1 build=$2 scratch=$3 licence=$4 version=$5
@@ -57,6 +58,12 @@ done
 depends=$(dpkg-deb -f "$scratch"/libkshift-dev_*.deb Depends 2>/dev/null)
 if [ "$depends" != "libkshift1 (= $version)" ]; then
     echo "libkshift-dev depends on '$depends', not on libkshift1 of its version"
+    status=1
+fi
+# The library needs the C library alone, not the C++ runtime.
+depends=$(dpkg-deb -f "$scratch"/libkshift1_*.deb Depends 2>/dev/null)
+if ! echo "$depends" | grep -Eq '^libc6 \(>= [0-9][^)]*\)$'; then
+    echo "libkshift1 depends on '$depends', not on a versioned libc6 alone"
     status=1
 fi
 

@@ -244,6 +244,56 @@ TEST_F(FaultTest, MemoryStaysBoundedOnEndlessInput) {
     }
 }
 
+// Under a limit the program starts in but its converter cannot get its
+// memory in, the run ends with one message and status 255 before it opens
+// the output: a file that was there keeps its content, none is created.
+TEST_F(FaultTest, ShortMemoryIsOneMessageBeforeAnyFileIsOpened) {
+    if (addresssanitizer) GTEST_SKIP() << "the address sanitizer reserves more than any limit";
+    if (emulated()) GTEST_SKIP() << "under an emulator the address space is the emulator's";
+    const std::string text = koreantext(4096), want = encode(text);
+    writefile(dir + "/in", text);
+    auto limited = [](long kib) { return "ulimit -v " + std::to_string(kib) + " && exec "; };
+    auto starts = [&](long kib) { return run(limited(kib) + "\"$KSHIFT\" --version").status == 0; };
+    // The least address space the program starts in, to within 64 KiB: the
+    // encoder's hold, a megabyte, is more than is left there.
+    long low = 0, high = 1L << 20;
+    if (!starts(high)) GTEST_SKIP() << "cannot run under a limit of 1 GiB";
+    while (high - low > 64) {
+        long mid = (low + high) / 2;
+        (starts(mid) ? high : low) = mid;
+    }
+    int shortruns = 0;
+    for (long kib = high; kib < high + 4096; kib += 128) {
+        SCOPED_TRACE(std::to_string(kib) + " KiB");
+        writefile(dir + "/old", "old\n");
+        std::filesystem::remove(dir + "/new");
+        for (const char* out : {"old", "new"}) {
+            shellresult r = run(limited(kib) + "\"$KSHIFT\" in " + out);
+            if (r.status == 0) {
+                EXPECT_EQ(r.err, "");
+                EXPECT_TRUE(readfile(dir + "/" + out) == want) << out;
+                continue;
+            }
+            shortruns++;
+            EXPECT_EQ(r.status, FAILED) << out;
+            EXPECT_EQ(r.err, "Not enough memory !\n") << out;
+        }
+        if (readfile(dir + "/old") != want) {
+            EXPECT_EQ(readfile(dir + "/old"), "old\n");
+        }
+        if (std::filesystem::exists(dir + "/new")) {
+            EXPECT_TRUE(readfile(dir + "/new") == want);
+        }
+        shellresult piped = run(limited(kib) + "\"$KSHIFT\" <in");
+        if (piped.status != 0) {
+            EXPECT_EQ(piped.status, FAILED);
+            EXPECT_EQ(piped.err, "Not enough memory !\n");
+            EXPECT_EQ(piped.out, "");
+        }
+    }
+    EXPECT_GT(shortruns, 0) << "no limit from " << high << " KiB on was short for the converter";
+}
+
 // What the first write of a run into a file carries: what the first read
 // converts to, up to the last write boundary.
 std::string firstblock(bool decode, const std::string& input) {

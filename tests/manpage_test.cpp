@@ -107,7 +107,7 @@ std::string synopsis(const std::string& page) {
 TEST(LibraryManualPage, SynopsisDeclaresWhatTheHeaderDeclares) {
     std::string page = kshifttest::readfile(std::string(KSHIFT_SOURCE_DIR) + "/docs/kshift.3");
     std::string header =
-        kshifttest::readfile(std::string(KSHIFT_SOURCE_DIR) + "/src/codec/kshift.h");
+        kshifttest::readfile(std::string(KSHIFT_SOURCE_DIR) + "/include/kshift.h.in");
     std::vector<std::string> want = declarations(header);
     EXPECT_EQ(want.size(), 4u);
     EXPECT_EQ(declarations(synopsis(page)), want);

@@ -1,13 +1,12 @@
-// The C interface when memory runs short: ENOMEM, nothing taken or written,
-// and no exception out of the library. This program replaces operator new
-// so that allocations from a chosen size on fail; the library's calls reach
-// the replacement.
+// The C interface when memory runs short: ENOMEM, with the pointers and
+// counts telling how far it got. This program replaces malloc (the C
+// library's own allocator stays underneath) so that allocations from a
+// chosen size on fail; the library's calls reach the replacement.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <new>
 #include <string>
 
 #include "kshift.h"
@@ -16,36 +15,12 @@ namespace {
 
 std::size_t failfrom = SIZE_MAX; // allocations of this many bytes or more fail
 
-void* allocate(std::size_t n) noexcept {
-    return n >= failfrom ? nullptr : std::malloc(n == 0 ? 1 : n);
-}
-
 } // namespace
 
-void* operator new(std::size_t n) {
-    if (void* p = allocate(n)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    return allocate(n);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    return allocate(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
+extern "C" void* __libc_malloc(std::size_t n);
+
+extern "C" void* malloc(std::size_t n) {
+    return n >= failfrom ? nullptr : __libc_malloc(n);
 }
 
 namespace {
@@ -105,8 +80,8 @@ std::string rest(kshift_t* cd, char* in, std::size_t inleft) {
 }
 
 // Output that does not fit the room needs memory to wait in; without it
-// the call fails, and the caller may try again.
-TEST(CInterfaceMemory, ConvertFailsWithEnomemAndTakesNothing) {
+// the call fails before it takes anything, and the caller may try again.
+TEST(CInterfaceMemory, ConvertFailsWithEnomemBeforeItTakesAnything) {
     const std::string want = "\x1B$)C\nab \x0E\x30\x21\x0F";
     for (bool ending : {false, true}) {
         kshift_t* cd = kshift_open(KSHIFT_ENCODE);
@@ -142,6 +117,66 @@ TEST(CInterfaceMemory, ConvertFailsWithEnomemAndTakesNothing) {
         EXPECT_EQ(out, want) << (ending ? "ending" : "converting");
         kshift_close(cd);
     }
+}
+
+// ENOMEM may come after part of the input was taken: a long line, held
+// back in the encoder, asks for ever more room to wait in. The pointers and
+// counts tell how far the call got, and what it took is part of the text:
+// the caller goes on from there.
+TEST(CInterfaceMemory, EnomemAfterPartOfTheInputTellsHowFar) {
+    std::string input(599998, 'a');
+    input += "\xB0\xA1";
+    std::string want, out;
+    {
+        kshift_t* cd = kshift_open(KSHIFT_ENCODE);
+        ASSERT_NE(cd, nullptr);
+        std::string room(2 * input.size() + 64, '\0');
+        char* in = input.data();
+        std::size_t inleft = input.size();
+        char* to = room.data();
+        std::size_t outleft = room.size();
+        ASSERT_EQ(kshift_convert(cd, &in, &inleft, &to, &outleft), 0u);
+        ASSERT_EQ(kshift_convert(cd, nullptr, nullptr, &to, &outleft), 0u);
+        want.assign(room.data(), to);
+        kshift_close(cd);
+    }
+    kshift_t* cd = kshift_open(KSHIFT_ENCODE);
+    ASSERT_NE(cd, nullptr);
+    char room[5000];
+    char* in = input.data();
+    std::size_t inleft = input.size();
+    char* to = room;
+    std::size_t outleft = sizeof room;
+    std::size_t r;
+    int error;
+    {
+        shortmemory some(64 * 1024);
+        errno = 0;
+        r = kshift_convert(cd, &in, &inleft, &to, &outleft);
+        error = errno;
+    }
+    ASSERT_EQ(r, static_cast<std::size_t>(-1));
+    EXPECT_EQ(error, ENOMEM);
+    EXPECT_GT(inleft, 0u);
+    EXPECT_LT(inleft, input.size()) << "nothing was taken before memory ran short";
+    EXPECT_EQ(in, input.data() + input.size() - inleft);
+    EXPECT_EQ(static_cast<std::size_t>(to - room), sizeof room - outleft);
+    out.assign(room, to);
+    for (bool ending = false;;) {
+        to = room;
+        outleft = sizeof room;
+        r = kshift_convert(cd, ending ? nullptr : &in, &inleft, &to, &outleft);
+        out.append(room, to);
+        if (r != 0) {
+            ASSERT_EQ(errno, E2BIG);
+            continue;
+        }
+        if (ending) break;
+        ending = true;
+    }
+    EXPECT_EQ(out.size(), want.size());
+    EXPECT_TRUE(out == want) << "the text came out otherwise than in one call";
+    kshift_close(cd);
 }
 
 } // namespace

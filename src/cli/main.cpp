@@ -1,13 +1,25 @@
 // kshift: converts Korean text between 8-bit KS C 5601 and ISO-2022-KR.
 #include <csignal>
 #include <cstring>
+#include <new>
 #include <unistd.h>
 
 #include "choosekernel.h"
 #include "getoption.h"
+#include "report.h"
 #include "run.h"
 #include "tunables.h"
 #include "usage.h"
+
+namespace {
+
+// Memory the run cannot do without, wherever it is short: one message and
+// the failure status, never an abort.
+[[noreturn]] void nomemory() {
+    kshift::fail("Not enough memory !\n", "");
+}
+
+} // namespace
 
 #if defined(KSHIFT_TURNS_FROM_START)
 // A build for the tests alone: the thread takes turns from the first block
@@ -46,6 +58,7 @@ int main(int argc, char* argv[]) {
     std::signal(SIGPIPE, SIG_DFL);
     // A file size limit is a write error to report, not a silent death.
     std::signal(SIGXFSZ, SIG_IGN);
+    std::set_new_handler(nomemory);
     kshift::isdecode = 0;
     const kshift::kernel* kernels = kshift::choosekernel();
 
@@ -62,6 +75,7 @@ int main(int argc, char* argv[]) {
     if (argc - kshift::optind > 2) kshift::usage(STDERR_FILENO, p, -1);
 
     kshift::run run(kernels, how);
+    if (!run.ready()) nomemory();
 #if defined(KSHIFT_TURNS_FROM_START)
     logged = &run;
     std::atexit(logturns);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <new>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,9 +94,11 @@ void run::convertall() {
     reserve();
     const bool shared = threaded();
     turns t(source{in, out, block, cd}, shared ? how.turnsize : 1);
-    std::unique_ptr<unsigned char[]> its;
+    // Without memory for the thread the driver goes on alone: malloc, as
+    // operator new would end the run.
+    std::unique_ptr<unsigned char, decltype(&std::free)> its(nullptr, &std::free);
     if (shared) {
-        its.reset(new (std::nothrow) unsigned char[LINESIZE + TURNROOM]);
+        its.reset(static_cast<unsigned char*>(std::malloc(LINESIZE + TURNROOM)));
         if (its) t.share({its.get(), its.get() + LINESIZE});
     }
     taken = t.drive({line, area.get()}, made);

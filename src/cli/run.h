@@ -33,9 +33,10 @@ struct plan {
 class run {
   public:
     // A run in the direction isdecode gives, running kernel set k. The
-    // encoder's hold and the driver's output take memory: may throw
-    // std::bad_alloc.
+    // driver's output takes memory from operator new; the encoder's hold
+    // too, which ready() tells.
     run(const kernel* k, plan how);
+    bool ready() const { return cd.ready(); }
 
     // Opens the operands from argv[first] on, input first, and refuses an
     // output that is the input.

@@ -1,32 +1,40 @@
 #include "codec.h"
 
+#include <new>
+
 namespace kshift {
 
-namespace {
-
-std::variant<encoder, decoder> make(bool decode, const kernel* k) {
-    if (decode) return std::variant<encoder, decoder>(std::in_place_type<decoder>, k);
-    return std::variant<encoder, decoder>(std::in_place_type<encoder>, k);
+codec::codec(bool decode, const kernel* k) : decoding(decode) {
+    if (decoding)
+        new (&dec) decoder(k);
+    else
+        new (&enc) encoder(k);
 }
 
-} // namespace
-
-codec::codec(bool decode, const kernel* k) : way(make(decode, k)) {}
+codec::~codec() {
+    if (decoding)
+        dec.~decoder();
+    else
+        enc.~encoder();
+}
 
 std::size_t codec::convert(const unsigned char* src, std::size_t n, unsigned char* out) {
-    return std::visit([&](auto& w) { return w.convert(src, n, out); }, way);
+    return decoding ? dec.convert(src, n, out) : enc.convert(src, n, out);
 }
 
 std::size_t codec::finish(unsigned char* out) {
-    return std::visit([&](auto& w) { return w.finish(out); }, way);
+    return decoding ? dec.finish(out) : enc.finish(out);
 }
 
 std::size_t codec::room(std::size_t n) const {
-    return std::visit([&](const auto& w) { return w.room(n); }, way);
+    return decoding ? dec.room(n) : enc.room(n);
 }
 
 void codec::reset() {
-    std::visit([](auto& w) { w.reset(); }, way);
+    if (decoding)
+        dec.reset();
+    else
+        enc.reset();
 }
 
 } // namespace kshift

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <variant>
 
 #include "decoder.h"
 #include "encoder.h"
@@ -13,9 +12,15 @@ namespace kshift {
 
 class codec {
   public:
-    // Decodes when decode is true, else encodes, with kernel set k. Encoding
-    // may throw std::bad_alloc (the encoder's hold).
+    // Decodes when decode is true, else encodes, with kernel set k. Check
+    // ready() before use: encoding needs the encoder's hold.
     explicit codec(bool decode, const kernel* k = fastestkernel());
+    ~codec();
+    codec(const codec&) = delete;
+    codec& operator=(const codec&) = delete;
+
+    // False when memory was short for the encoder's hold.
+    bool ready() const { return decoding || enc.ready(); }
 
     // As encoder and decoder do.
     std::size_t convert(const unsigned char* src, std::size_t n, unsigned char* out);
@@ -24,7 +29,13 @@ class codec {
     void reset();
 
   private:
-    std::variant<encoder, decoder> way;
+    // One of the two, told apart by a flag: a variant's visit would bring
+    // in the C++ runtime for the exception it may throw.
+    bool decoding;
+    union {
+        encoder enc;
+        decoder dec;
+    };
 };
 
 } // namespace kshift

@@ -9,6 +9,7 @@
 #include "encoder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "bytes.h"
@@ -31,7 +32,8 @@ unsigned char* put(unsigned char* d, const unsigned char* p, std::size_t n) {
 
 } // namespace
 
-encoder::encoder(const kernel* kernels) : k(kernels), hold(new unsigned char[HOLDROOM]) {}
+encoder::encoder(const kernel* kernels)
+    : k(kernels), hold(static_cast<unsigned char*>(std::malloc(HOLDROOM))) {}
 
 void encoder::reset() {
     holdlen = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 
 #include "kernel.h"
@@ -10,9 +11,11 @@ namespace kshift {
 
 class encoder {
   public:
-    // Runs with kernel set k. Takes the hold from the heap: may throw
-    // std::bad_alloc.
+    // Runs with kernel set k. Takes the hold from the heap; ready() tells
+    // whether memory was there for it.
     explicit encoder(const kernel* k = fastestkernel());
+
+    bool ready() const { return hold != nullptr; }
 
     // Converts src[0..n) into out, which must have room(n) bytes; returns the
     // bytes written. State carries over to the next call, so the way the
@@ -50,7 +53,10 @@ class encoder {
     const kernel* k;
     // The current line as it is to be written, HOLDSIZE bytes and room
     // for one more piece of it.
-    std::unique_ptr<unsigned char[]> hold;
+    struct freer {
+        void operator()(unsigned char* p) const { std::free(p); }
+    };
+    std::unique_ptr<unsigned char[], freer> hold;
     std::size_t holdlen = 0;
     stage at = stage::holding;
     int mode = 0; // 1 inside SO ... SI

@@ -4,28 +4,27 @@
 // The codec writes up to room(n) bytes for n bytes of input. Where the
 // caller's room is that big, the output goes straight in; where it is not,
 // it is made in `pending` and handed out as the caller brings room.
-
-// C++ cannot have a class and a namespace both named kshift, and the codec's
-// namespace has that name; in this file the C struct is called
-// kshiftconverter. C linkage keeps the tag out of every symbol.
-#pragma GCC visibility push(default)
-#define kshift kshiftconverter
+//
+// A C program links this without the C++ runtime: memory comes from malloc,
+// and nothing throws.
+#define KSHIFT_BUILDING_LIBRARY
 #include "kshift.h"
-#undef kshift
-#pragma GCC visibility pop
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
 
 #include "codec.h"
 
-struct kshiftconverter {
-    explicit kshiftconverter(bool decode) : codec(decode) {}
+struct kshift_converter {
+    explicit kshift_converter(bool decode) : codec(decode) {}
+    ~kshift_converter() { std::free(pending); }
+    kshift_converter(const kshift_converter&) = delete;
+    kshift_converter& operator=(const kshift_converter&) = delete;
     kshift::codec codec;
-    std::unique_ptr<unsigned char[]> pending;
+    unsigned char* pending = nullptr;
     std::size_t size = 0; // of pending
     std::size_t at = 0;   // pending[at..end) waits for room
     std::size_t end = 0;
@@ -45,10 +44,10 @@ std::size_t fail(int error) {
 }
 
 // Hands out what waits, as far as the room goes; true when nothing waits.
-bool deliver(kshiftconverter* cd, char** outbuf, std::size_t* outleft) {
+bool deliver(kshift_converter* cd, char** outbuf, std::size_t* outleft) {
     std::size_t n = std::min(cd->end - cd->at, *outleft);
     if (n == 0) return cd->at == cd->end;
-    std::memcpy(*outbuf, cd->pending.get() + cd->at, n);
+    std::memcpy(*outbuf, cd->pending + cd->at, n);
     cd->at += n;
     *outbuf += n;
     *outleft -= n;
@@ -72,15 +71,16 @@ std::size_t piece(const kshift::codec& c, std::size_t n, std::size_t outleft) {
 // when nothing waits in it. The room the encoder asks for grows with its
 // hold, byte by byte when the caller's pieces are that small: pending grows
 // by doubling, so that it is made anew only a few times.
-bool reserve(kshiftconverter* cd, std::size_t need) {
+bool reserve(kshift_converter* cd, std::size_t need) {
     if (need <= cd->size) return true;
     std::size_t size = std::max(need, 2 * cd->size);
-    cd->pending.reset(new (std::nothrow) unsigned char[size]);
+    std::free(cd->pending);
+    cd->pending = static_cast<unsigned char*>(std::malloc(size));
     cd->size = cd->pending ? size : 0;
     return cd->size != 0;
 }
 
-std::size_t takeinput(kshiftconverter* cd, char** inbuf, std::size_t* inleft, char** outbuf,
+std::size_t takeinput(kshift_converter* cd, char** inbuf, std::size_t* inleft, char** outbuf,
                       std::size_t* outleft) {
     while (*inleft > 0) {
         std::size_t n = piece(cd->codec, std::min(*inleft, BLOCK), *outleft);
@@ -94,7 +94,7 @@ std::size_t takeinput(kshiftconverter* cd, char** inbuf, std::size_t* inleft, ch
         } else {
             if (!reserve(cd, need)) return fail(ENOMEM);
             cd->at = 0;
-            cd->end = cd->codec.convert(src, n, cd->pending.get());
+            cd->end = cd->codec.convert(src, n, cd->pending);
         }
         *inbuf += n;
         *inleft -= n;
@@ -103,7 +103,7 @@ std::size_t takeinput(kshiftconverter* cd, char** inbuf, std::size_t* inleft, ch
     return 0;
 }
 
-std::size_t endtext(kshiftconverter* cd, char** outbuf, std::size_t* outleft) {
+std::size_t endtext(kshift_converter* cd, char** outbuf, std::size_t* outleft) {
     std::size_t need = cd->codec.room(0);
     if (need <= *outleft) {
         std::size_t wrote = cd->codec.finish(reinterpret_cast<unsigned char*>(*outbuf));
@@ -113,27 +113,43 @@ std::size_t endtext(kshiftconverter* cd, char** outbuf, std::size_t* outleft) {
     }
     if (!reserve(cd, need)) return fail(ENOMEM);
     cd->at = 0;
-    cd->end = cd->codec.finish(cd->pending.get());
+    cd->end = cd->codec.finish(cd->pending);
     return deliver(cd, outbuf, outleft) ? 0 : fail(E2BIG);
+}
+
+// Back to the start of a text, as iconv(3) does for all-null arguments.
+std::size_t reset(kshift_converter* cd) {
+    cd->codec.reset();
+    cd->at = cd->end = 0;
+    return 0;
 }
 
 } // namespace
 
-kshiftconverter* kshift_open(int direction) {
+kshift_t* kshift_open(int direction) {
     if (direction != KSHIFT_ENCODE && direction != KSHIFT_DECODE) {
         errno = EINVAL;
         return nullptr;
     }
-    try {
-        return new kshiftconverter(direction == KSHIFT_DECODE);
-    } catch (const std::bad_alloc&) {
+    void* memory = std::malloc(sizeof(kshift_converter));
+    if (memory == nullptr) {
         errno = ENOMEM;
         return nullptr;
     }
+    auto* cd = new (memory) kshift_converter(direction == KSHIFT_DECODE);
+    if (!cd->codec.ready()) {
+        kshift_close(cd);
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return cd;
 }
 
-std::size_t kshift_convert(kshiftconverter* cd, char** inbuf, std::size_t* inleft, char** outbuf,
+std::size_t kshift_convert(kshift_t* cd, char** inbuf, std::size_t* inleft, char** outbuf,
                            std::size_t* outleft) {
+    if (cd != nullptr && inbuf == nullptr && inleft == nullptr && outbuf == nullptr &&
+        outleft == nullptr)
+        return reset(cd);
     if (cd == nullptr || outbuf == nullptr || *outbuf == nullptr || outleft == nullptr)
         return fail(EINVAL);
     bool ending = inbuf == nullptr || *inbuf == nullptr;
@@ -143,15 +159,19 @@ std::size_t kshift_convert(kshiftconverter* cd, char** inbuf, std::size_t* inlef
     return ending ? endtext(cd, outbuf, outleft) : takeinput(cd, inbuf, inleft, outbuf, outleft);
 }
 
-int kshift_close(kshiftconverter* cd) {
+int kshift_close(kshift_t* cd) {
     if (cd == nullptr) {
         errno = EINVAL;
         return -1;
     }
-    delete cd;
+    cd->~kshift_converter();
+    std::free(cd);
     return 0;
 }
 
+#define KSHIFT_STRING(x) #x
+#define KSHIFT_DOTTED(a, b, c) KSHIFT_STRING(a) "." KSHIFT_STRING(b) "." KSHIFT_STRING(c)
+
 const char* kshift_version(void) {
-    return KSHIFT_VERSION;
+    return KSHIFT_DOTTED(KSHIFT_VERSION_MAJOR, KSHIFT_VERSION_MINOR, KSHIFT_VERSION_PATCH);
 }

@@ -38,6 +38,14 @@ int main(void) {
         puts("decoding differs");
         return 1;
     }
+    /* The header's version is the library's. */
+    char version[32];
+    snprintf(version, sizeof version, "%d.%d.%d", KSHIFT_VERSION_MAJOR, KSHIFT_VERSION_MINOR,
+             KSHIFT_VERSION_PATCH);
+    if (strcmp(version, kshift_version()) != 0) {
+        printf("the header is of %s, the library %s\n", version, kshift_version());
+        return 1;
+    }
     printf("kshift %s: ok\n", kshift_version());
     return 0;
 }
