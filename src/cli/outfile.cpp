@@ -31,6 +31,9 @@ int unnamedin(const char* name) {
 
 // Opens name for writing; *unnamed tells whether the file has no name yet.
 int obtain(const char* name, bool* unnamed) {
+#if !defined(KSHIFT_HAVE_TMPFILE)
+    (void)unnamed;
+#endif
     for (int tries = 0; tries < 3; tries++) {
         int f = ::open(name, O_WRONLY | O_CLOEXEC);
         if (f >= 0 || errno != ENOENT) return f;
