@@ -20,6 +20,7 @@
 #include "codecrun.h"
 #include "cpus.h"
 #include "outfile.h"
+#include "prealloc.h"
 #include "runbinary.h"
 #include "sizes.h"
 #include "tunables.h"
@@ -505,6 +506,7 @@ TEST_F(TracedTest, InjectedWouldBlockIsWaitedFor) {
 // are a failed write: the run reports it and fails, though every byte was
 // written. Dense text first makes the reservation overshoot the output.
 TEST_F(TracedTest, FailedGivebackIsAWriteError) {
+    if (!kshift::preallocates) GTEST_SKIP() << "this build does not preallocate";
     if (!cantrace()) GTEST_SKIP() << "strace is missing (package strace) or may not trace here";
     std::string densefirst;
     while (densefirst.size() < (256 << 10)) densefirst += "\xC7\xD1\xB1\xB9 \xB0\xA1\n";
