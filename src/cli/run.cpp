@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,8 +27,7 @@ constexpr std::size_t TURNROOM = WRITEALIGN + TURNSIZE + OUTSIZE;
 
 } // namespace
 
-run::run(const kernel* k, plan p)
-    : cd(isdecode != 0, k), how(p), area(new unsigned char[TURNROOM]) {}
+run::run(const kernel* k, plan p) : cd(isdecode != 0, k), how(p), area(TURNROOM) {}
 
 void run::open(int argc, char* argv[], int first) {
     operands = argc - first;
@@ -94,13 +92,9 @@ void run::convertall() {
     reserve();
     const bool shared = threaded();
     turns t(source{in, out, block, cd}, shared ? how.turnsize : 1);
-    // Without memory for the thread the driver goes on alone: malloc, as
-    // operator new would end the run.
-    std::unique_ptr<unsigned char, decltype(&std::free)> its(nullptr, &std::free);
-    if (shared) {
-        its.reset(static_cast<unsigned char*>(std::malloc(LINESIZE + TURNROOM)));
-        if (its) t.share({its.get(), its.get() + LINESIZE});
-    }
+    // Without memory for the thread the driver goes on alone.
+    pages its(shared ? LINESIZE + TURNROOM : 0);
+    if (its.get() != nullptr) t.share({its.get(), its.get() + LINESIZE});
     taken = t.drive({line, area.get()}, made);
     if (taken.writefailed) fail("File %s write error !\n", outname);
     if (taken.readfailed) fail("File %s read error !\n", inname);

@@ -5,11 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "codec.h"
 #include "kernel.h"
 #include "outfile.h"
+#include "pages.h"
 #include "prealloc.h"
 #include "sizes.h"
 #include "writer.h"
@@ -36,7 +36,7 @@ class run {
     // driver's output takes memory from operator new; the encoder's hold
     // too, which ready() tells.
     run(const kernel* k, plan how);
-    bool ready() const { return cd.ready(); }
+    bool ready() const { return cd.ready() && area.get() != nullptr; }
 
     // Opens the operands from argv[first] on, input first, and refuses an
     // output that is the input.
@@ -65,7 +65,7 @@ class run {
     plan how;
     outfile output;
     reservation reserved;
-    std::unique_ptr<unsigned char[]> area; // the driver's turn of output
+    pages area; // the driver's turn of output
     outcome taken;
 };
 

@@ -1,6 +1,5 @@
 #include "writer.h"
 
-#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <exception>
@@ -87,12 +86,10 @@ void turns::take(unsigned first, lane l, std::size_t made) {
         // At least a block a turn, as what was carried may make a turn.
         while (end == 0 && (made < turnsize || made == carried)) {
             long r = readblock(src.in, l.block, src.block);
-            if (r > 0) {
+            if (r > 0)
                 made += src.cd.convert(l.block, static_cast<std::size_t>(r), l.out + made);
-            } else {
+            else
                 end = r < 0 ? -1 : 1;
-                result.readerrno = errno;
-            }
         }
         // What was read before a failure is converted and written too.
         if (end != 0) made += src.cd.finish(l.out + made);

@@ -41,8 +41,7 @@ struct lane {
 
 // How the turns went.
 struct outcome {
-    bool readfailed = false; // a read failed, with readerrno; what came before is written
-    int readerrno = 0;
+    bool readfailed = false;  // a read failed: what came before it is written
     bool writefailed = false; // a write failed: the output holds what came before it
     bool wrote = false;       // some bytes were written
     unsigned threadturns = 0; // the turns the thread read and converted
