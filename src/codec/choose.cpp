@@ -40,6 +40,8 @@ const kernel* const* probe() {
 #else
 #if defined(__aarch64__)
 constexpr kernellist list = {&scalarkernel, &neonkernel, nullptr};
+#elif defined(__wasm_simd128__)
+constexpr kernellist list = {&scalarkernel, &simd128kernel, nullptr};
 #else
 constexpr kernellist list = {&scalarkernel, nullptr};
 #endif

@@ -34,6 +34,9 @@ extern const kernel avx512kernel; // needs AVX-512 BW and VBMI2, BMI2
 #if defined(__aarch64__)
 extern const kernel neonkernel; // NEON is part of every aarch64 CPU
 #endif
+#if defined(__wasm_simd128__)
+extern const kernel simd128kernel; // a module built with it runs only where the engine has it
+#endif
 
 // Every set this CPU can run, the scalar set first, ending with nullptr.
 const kernel* const* usablekernels();
