@@ -60,9 +60,44 @@ TEST(ExpectedSize, HoldsWhatTheCodecMakes) {
     }
 }
 
+// What a run reserves once it has seen some of its output: never more than
+// expected, never less than the input when encoding, all of it for a large
+// output or before anything is known, and otherwise a little short of what
+// the output so far foretells, so that a run that goes on as it began
+// leaves nothing to trim.
+TEST(ReserveSize, ShortOfTheRateSoFarForSmallOutputs) {
+    const std::uint64_t mib = 1 << 20;
+    struct {
+        const char* name;
+        std::uint64_t insize, readin, made;
+        bool decode;
+        std::uint64_t least, most; // the reservation, inclusive
+    } cases[] = {
+        {"prose, encoding", 3 * mib, 128 << 10, 150 << 10, false, 3 * mib, 3 * mib * 150 / 128},
+        {"prose, decoding", 3 * mib, 128 << 10, 110 << 10, true, 3 * mib * 105 / 128,
+         3 * mib * 110 / 128},
+        // The encoder may still hold back most of what it read.
+        {"encoding, the output held back", 3 * mib, 1 * mib, 64 << 10, false, 3 * mib, 3 * mib},
+        {"a rate above the bound", 3 * mib, 64 << 10, 640 << 10, false, 9 * mib / 2, 9 * mib / 2},
+        {"nothing read yet", 3 * mib, 0, 64 << 10, true, 3 * mib, 3 * mib},
+        {"a large output", 12 * mib, 128 << 10, 150 << 10, false, 18 * mib, 18 * mib},
+        {"as large when decoding", kshift::FITTEDBELOW, 128 << 10, 110 << 10, true,
+         kshift::FITTEDBELOW, kshift::FITTEDBELOW},
+    };
+    for (const auto& c : cases) {
+        std::uint64_t expected = kshift::expectedsize(c.insize, c.decode);
+        std::uint64_t r = kshift::reservesize(expected, c.insize, c.readin, c.made, c.decode);
+        EXPECT_GE(r, c.least) << c.name;
+        EXPECT_LE(r, c.most) << c.name;
+        if (c.least < c.most) {
+            EXPECT_LT(r, c.most) << c.name << ": short of the rate so far";
+        }
+    }
+}
+
 // A whole run into a file on disk ends with exactly its output and no
-// blocks past it, for prose both ways and for dense Korean followed by
-// plain text, which leaves most of its reservation unwritten.
+// blocks past it, whether its reservation fell short of the output (prose,
+// all alike) or went past it (dense Korean first, plain text after).
 TEST(Reservation, WholeRunsKeepNothingPastTheEnd) {
     const std::string dir = kshifttest::diskscratchdir();
     std::string prose, densefirst;
@@ -121,7 +156,7 @@ void writeandend(const std::string& path, int flags, bool killed) {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | flags, 0666);
     if (fd < 0) _exit(3);
     kshift::reservation reserved;
-    reserved.make(fd, want);
+    reserved.make(fd, want, want);
     std::string bytes(written, 'x');
     if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) _exit(4);
     if (killed) raise(SIGKILL);

@@ -10,12 +10,22 @@ std::uint64_t expectedsize(std::uint64_t insize, bool decode) {
     return decode ? insize : insize + insize / 2;
 }
 
+std::uint64_t reservesize(std::uint64_t expected, std::uint64_t insize, std::uint64_t readin,
+                          std::uint64_t made, bool decode) {
+    if (expected >= FITTEDBELOW || readin == 0 || made == 0) return expected;
+    // A thirty-second short: prose's blocks differ by a few percent.
+    std::uint64_t guess = insize / 32 * 31 * made / readin;
+    // Encoding never shrinks its input.
+    if (!decode && guess < insize) guess = insize;
+    return guess < expected ? guess : expected;
+}
+
 bool preallocpays(const fsinfo& fs, std::uint64_t expected) {
     return fs.kind == fskind::disk && expected >= PREALLOCFROM && expected <= fs.freebytes / 2;
 }
 
 #if defined(KSHIFT_HAVE_FALLOCATE) && defined(KSHIFT_HAVE_FSTATFS)
-void reservation::make(int out, std::uint64_t expected) {
+void reservation::make(int out, std::uint64_t expected, std::uint64_t reserve) {
     struct stat st;
     if (fd >= 0 || fstat(out, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0) return;
     // Appending writers may share the file: the trim could cut another's bytes.
@@ -23,7 +33,7 @@ void reservation::make(int out, std::uint64_t expected) {
     if (flags < 0 || (flags & O_APPEND) != 0 || !preallocpays(fsof(out), expected)) return;
     // Even a failed call may have reserved some blocks: they go back too.
     fd = out;
-    end = static_cast<std::int64_t>(expected);
+    end = static_cast<std::int64_t>(reserve);
     fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(end));
 }
 
@@ -48,7 +58,7 @@ bool reservation::giveback() {
     return true;
 }
 #else
-void reservation::make(int, std::uint64_t) {}
+void reservation::make(int, std::uint64_t, std::uint64_t) {}
 
 bool reservation::giveback() {
     return true;

@@ -31,12 +31,21 @@ std::uint64_t expectedsize(std::uint64_t insize, bool decode);
 // leaves room to spare, so that a run that fits never fails for it.
 bool preallocpays(const fsinfo& fs, std::uint64_t expected);
 
+// How much of an output of expected bytes to reserve, once readin bytes
+// of an input of insize have made made bytes: below FITTEDBELOW expected
+// bytes a little less than the output so far foretells, so that a run that
+// goes on as it began writes past its reservation and leaves nothing to
+// trim; from there on, or before anything is known, all of it.
+std::uint64_t reservesize(std::uint64_t expected, std::uint64_t insize, std::uint64_t readin,
+                          std::uint64_t made, bool decode);
+
 // Blocks reserved past the end of the output.
 class reservation {
   public:
-    // Reserves expected bytes past the end of out, an empty regular file not
-    // opened for appending, when they pay. A refusal is ignored.
-    void make(int out, std::uint64_t expected);
+    // Reserves reserve bytes past the end of out, an empty regular file not
+    // opened for appending, when an output of expected bytes pays for it. A
+    // refusal is ignored.
+    void make(int out, std::uint64_t expected, std::uint64_t reserve);
 
     // Gives back what the run did not write, before out is closed; false
     // when the file system refused, which leaves blocks past the end.

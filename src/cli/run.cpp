@@ -66,11 +66,14 @@ bool run::threaded() const {
 #endif
 }
 
-// Reserves the blocks of the output an input file is expected to make.
-void run::reserve() {
+// Reserves the output's blocks once the first block has shown how the
+// input converts.
+void run::reserve(std::size_t readin, std::size_t made) {
     struct stat st;
     if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) return;
-    reserved.make(out, expectedsize(static_cast<std::uint64_t>(st.st_size), isdecode != 0));
+    const auto insize = static_cast<std::uint64_t>(st.st_size);
+    const std::uint64_t expected = expectedsize(insize, isdecode != 0);
+    reserved.make(out, expected, reservesize(expected, insize, readin, made, isdecode != 0));
 }
 
 void run::convertall() {
@@ -89,7 +92,7 @@ void run::convertall() {
         return;
     }
     std::size_t made = cd.convert(line, static_cast<std::size_t>(r), area.get());
-    reserve();
+    reserve(static_cast<std::size_t>(r), made);
     const bool shared = threaded();
     turns t(source{in, out, block, cd}, shared ? how.turnsize : 1);
     // Without memory for the thread the driver goes on alone.

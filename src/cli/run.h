@@ -56,7 +56,7 @@ class run {
   private:
     [[noreturn]] void fail(const char* format, const char* name);
     bool threaded() const;
-    void reserve();
+    void reserve(std::size_t readin, std::size_t made);
 
     const char* inname = "(standard input)";
     const char* outname = "(standard output)";

@@ -35,6 +35,10 @@ inline constexpr std::uint64_t PREALLOCFROM = 256 << 10;
 inline constexpr std::uint64_t SMALLFILE = 2 << 20;
 inline constexpr std::size_t SMALLBLOCK = 32 << 10;
 
+// Outputs expected smaller are reserved a little short, so that nothing is left to trim at the end.
+//     python3 bench/compare.py --sweep --sizes 1,4,16 --dirs build/bench-sweep --against OTHER
+inline constexpr std::uint64_t FITTEDBELOW = 16 << 20;
+
 // Pipes grow to this: a 64 KiB pipe wakes its ends so often that switching outweighs the work.
 //     python3 bench/compare.py --size 128 --corpus prose --against OTHER
 inline constexpr int PIPESIZE = 1 << 20;
