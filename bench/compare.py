@@ -15,9 +15,15 @@ ratios, with peak memory from /usr/bin/time -v.
 system), against cat and the write floor: bench/writefloor.cpp, built here
 with the system's C++ compiler, writes kshift's output bytes in kshift's
 block sizes and does nothing else. --nothread names a build that never starts
-its writer thread, to show where the thread pays.
+its writer thread, to show where the thread pays; --against names any other
+build (an earlier version, or one without a feature), timed in turn with
+kshift, with both peak memories.
 
     python3 bench/compare.py --sweep --nothread build-nothread/kshift
+    python3 bench/compare.py --sweep --against ../base/build/kshift
+
+--four times four runs at once (xargs -P 4, as the README's example), file
+to file on --size MiB each in each of --dirs, against --against.
 """
 import argparse
 import glob
@@ -281,12 +287,16 @@ def sweep(args, kshift):
             "1cpu floor s", "1cpu/floor", "cat s", "kshift/cat"]
     if args.nothread:
         cols += ["no thread s", "thread gain"]
+    if args.against:
+        cols += ["against s", "against/kshift", "kshift MiB", "against MiB"]
     print("# prose file to file, median of %d alternating runs; 1cpu is taskset -c %s; the floor"
           " writes kshift's output in kshift's mean write size, in multiples of 64 KiB; on a disk file"
           " system the prealloc floor preallocates too, as kshift does" % (args.runs, first_cpu()))
     print()
     print("| " + " | ".join(cols) + " |")
     print("|" + "---|" * len(cols))
+    # Peak resident size of one file-to-file run (the name mib is a size here).
+    peak = lambda argv: globals()["mib"](peak_rss_kib(argv, os.devnull, os.devnull))
     for d in args.dirs.split(","):
         os.makedirs(d, exist_ok=True)
         fs = fstype(d)
@@ -313,6 +323,8 @@ def sweep(args, kshift):
                     toolset["prefloor"] = toolset["floor"] + ["prealloc"]
                 if args.nothread:
                     toolset["nothread"] = [os.path.abspath(args.nothread)] + flag
+                if args.against:
+                    toolset["against"] = [os.path.abspath(args.against)] + flag
                 med, bad = measure(toolset, src, dst, args.runs, False,
                                    floor_tools=("floor", "floor1", "prefloor"))
                 mark = lambda n: "%.4f%s" % (med[n], "!" if n in bad else "")
@@ -324,12 +336,56 @@ def sweep(args, kshift):
                        "%.2f" % (med["kshift"] / med["cat"])]
                 if args.nothread:
                     row += [mark("nothread"), "%.2f" % (med["nothread"] / med["kshift"])]
+                if args.against:
+                    row += [mark("against"), "%.2f" % (med["against"] / med["kshift"]),
+                            peak(toolset["kshift"] + [src, dst]), peak(toolset["against"] + [src, dst])]
                 print("| " + " | ".join(row) + " |", flush=True)
             for f in (plain, encoded):
                 os.unlink(f)
     print()
     print("('!' marks a tool that exited with an error; thread gain is the time without the"
           " writer thread over the time with it)")
+
+
+def four(args, kshift):
+    """Four runs at once through xargs -P 4, kshift and --against in turn."""
+    prose = real_sources()[0]
+    print("# four runs at once (xargs -P 4), %d MiB of prose each, median of %d alternating runs"
+          % (args.size, args.runs))
+    print()
+    print("| fs | direction | kshift s | against s | against/kshift |")
+    print("|---|---|---|---|---|")
+    for d in args.dirs.split(","):
+        os.makedirs(d, exist_ok=True)
+        names = [os.path.join(d, "four%d" % i) for i in range(4)]
+        for n in names:
+            with open(n + ".euc", "wb") as f:
+                f.write(grow(prose, args.size << 20))
+            subprocess.run([kshift, n + ".euc", n + ".iso"], check=True)
+        for decode in (False, True):
+            ext, out = (".iso", ".dec") if decode else (".euc", ".enc")
+            flag = "-u " if decode else ""
+            times = {"kshift": [], "against": []}
+            for r in range(args.runs + 1):
+                order = ["kshift", "against"] if r % 2 == 0 else ["against", "kshift"]
+                for tool in order:
+                    exe = kshift if tool == "kshift" else os.path.abspath(args.against)
+                    for n in names:
+                        if os.path.exists(n + out):
+                            os.unlink(n + out)
+                    cmd = ("printf '%%s\\n' %s | xargs -P 4 -n 1 sh -c '\"$0\" %s\"$1%s\" \"$1%s\"' %s"
+                           % (" ".join(names), flag, ext, out, exe))
+                    t = time.perf_counter()
+                    subprocess.run(["sh", "-c", cmd], check=True)
+                    if r > 0:
+                        times[tool].append(time.perf_counter() - t)
+            med = {k: statistics.median(v) for k, v in times.items()}
+            print("| %s | %s | %.4f | %.4f | %.2f |" % (fstype(d), "decode" if decode else "encode",
+                  med["kshift"], med["against"], med["against"] / med["kshift"]), flush=True)
+        for n in names:
+            for e in (".euc", ".iso", ".dec", ".enc"):
+                if os.path.exists(n + e):
+                    os.unlink(n + e)
 
 
 def main():
@@ -351,11 +407,17 @@ def main():
     ap.add_argument("--dirs", default="/dev/shm/kshift-bench," + os.path.join(HERE, "..", "build", "bench-sweep"),
                     help="sweep directories, comma-separated (default a tmpfs and the build directory)")
     ap.add_argument("--nothread", help="a kshift built without its writer thread, for the sweep")
+    ap.add_argument("--against", help="another kshift build, timed in turn with this one")
+    ap.add_argument("--four", action="store_true",
+                    help="time four runs at once (xargs -P 4) of --size MiB in --dirs against --against")
     args = ap.parse_args()
     kshift = os.path.abspath(args.kshift)
     os.makedirs(args.dir, exist_ok=True)
     if args.sweep:
         sweep(args, kshift)
+        return
+    if args.four:
+        four(args, kshift)
         return
     paths, origin = build_corpora(args.dir, args.size << 20, kshift)
     paths = {n: p for n, p in paths.items() if n in args.corpus.split(",")}

@@ -27,29 +27,18 @@ if(NOT KSHIFT_POSIX_ONLY)
         return sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) >= 2;
     }
   ]] KSHIFT_HAVE_SCHED_GETAFFINITY)
-  # Linux with glibc or musl: a thread started on a CPU chosen for it, and
-  # the CPU a thread runs on. Elsewhere the threads run where the system
-  # puts them.
+  # Linux with glibc or musl: a thread held on a CPU chosen for it, and the
+  # CPU a thread runs on. Elsewhere the threads run where the system puts
+  # them.
   check_cxx_source_compiles([[
     #include <pthread.h>
     #include <sched.h>
     int main() {
-        pthread_attr_t a;
         cpu_set_t cpus;
         CPU_ZERO(&cpus);
-        return pthread_attr_init(&a) + pthread_attr_setaffinity_np(&a, sizeof cpus, &cpus) +
-               sched_getcpu();
+        return pthread_setaffinity_np(pthread_self(), sizeof cpus, &cpus) + sched_getcpu();
     }
   ]] KSHIFT_HAVE_THREAD_AFFINITY)
-  # Linux: memory mapped for the writer thread and kept off huge pages, so
-  # that it can be given back at once. Elsewhere it is ordinary memory.
-  check_cxx_source_compiles([[
-    #include <sys/mman.h>
-    int main() {
-        void* p = mmap(nullptr, 1 << 21, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        return p != MAP_FAILED && madvise(p, 1 << 21, MADV_NOHUGEPAGE) == 0 && munmap(p, 1 << 21) == 0;
-    }
-  ]] KSHIFT_HAVE_MADV_NOHUGEPAGE)
   # Linux: the kind of file system a file is on, and its free space.
   # Elsewhere the file system is unknown and nothing is preallocated.
   check_cxx_source_compiles([[
@@ -67,8 +56,19 @@ if(NOT KSHIFT_POSIX_ONLY)
                fallocate(1, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, 1) == 0;
     }
   ]] KSHIFT_HAVE_FALLOCATE)
-  foreach(have KSHIFT_HAVE_PIPE_SZ KSHIFT_HAVE_SCHED_GETAFFINITY KSHIFT_HAVE_THREAD_AFFINITY
-          KSHIFT_HAVE_MADV_NOHUGEPAGE KSHIFT_HAVE_FSTATFS KSHIFT_HAVE_FALLOCATE)
+  # Linux: a file made without a name, named once the input has delivered
+  # something. Elsewhere a new output is made by name at once.
+  check_cxx_source_compiles([[
+    #include <fcntl.h>
+    #include <unistd.h>
+    int main() {
+        int f = open(".", O_WRONLY | O_TMPFILE, 0666);
+        return linkat(f, "", AT_FDCWD, "x", AT_EMPTY_PATH) +
+               linkat(AT_FDCWD, "a", AT_FDCWD, "x", AT_SYMLINK_FOLLOW) + dup3(f, 9, O_CLOEXEC);
+    }
+  ]] KSHIFT_HAVE_TMPFILE)
+  foreach(have KSHIFT_HAVE_TMPFILE KSHIFT_HAVE_PIPE_SZ KSHIFT_HAVE_SCHED_GETAFFINITY KSHIFT_HAVE_THREAD_AFFINITY
+          KSHIFT_HAVE_FSTATFS KSHIFT_HAVE_FALLOCATE)
     if(${have})
       list(APPEND KSHIFT_PLATFORM_DEFINITIONS ${have})
     endif()

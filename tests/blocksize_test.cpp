@@ -11,7 +11,7 @@
 #include "blocksize.h"
 #include "runbinary.h"
 #include "sizes.h"
-#include "writer.h"
+#include "tunables.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ TEST(BlockFor, SmallOnlyUpToSmallFile) {
         {0, kshift::SMALLBLOCK},
         {kshift::SMALLFILE, kshift::SMALLBLOCK},
         {kshift::SMALLFILE + 1, kshift::LINESIZE},
-        {kshift::WRITERFROM, kshift::LINESIZE},
+        {kshift::THREADFROM, kshift::LINESIZE},
     };
     for (const auto& c : cases) EXPECT_EQ(kshift::blockfor(c.size), c.block) << c.size;
 }

@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "codecrun.h"
+#include "outfile.h"
 #include "runbinary.h"
 #include "sizes.h"
-#include "writer.h"
+#include "tunables.h"
 
 namespace {
 
@@ -480,13 +481,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         failcase{"DirectoryAsInput", {{"adir/", ""}}, {"adir"}, "File adir read error !\n", {}},
         // The input fails before its first byte: the output is left as it
-        // was, and one this run created is removed again.
+        // was, and a new one never gets its name, where the system can make
+        // a file without one.
         failcase{"DirectoryAsInputDecoding",
                  {{"adir/", ""}},
                  {"-u", "adir", "out"},
                  "File adir read error !\n",
-                 {},
-                 {"out"}},
+                 kshift::unnamedoutput ? files{} : files{{"out", ""}},
+                 kshift::unnamedoutput ? std::vector<std::string>{"out"}
+                                       : std::vector<std::string>{}},
         failcase{"DirectoryAsInputLeavesOutput",
                  {{"adir/", ""}, {"out", "keep\n"}},
                  {"adir", "out"},
@@ -628,7 +631,7 @@ std::string beyondholdencoded() {
 // Output of many turns, from an input long enough for the writer thread.
 std::string manyturns() {
     std::string s;
-    for (int i = 0; s.size() < std::max<std::size_t>(6000000, kshift::WRITERFROM); i++)
+    for (int i = 0; s.size() < std::max<std::size_t>(6000000, kshift::THREADFROM); i++)
         s += i % 7 ? "\xC7\xD1\xB1\xDB\xBE\xEE \xB9\xAE\xC0\xE5 text\n" : "plain line\n";
     return s;
 }
@@ -643,13 +646,13 @@ std::string manyturnsencoded() {
 // the input long enough for the writer thread.
 std::string holdintoturn() {
     std::string s;
-    while (s.size() < kshift::WRITERAFTER + 700000) s += "ascii only\n";
+    while (s.size() < kshift::LINESIZE + 700000) s += "ascii only\n";
     s += std::string(kshift::HOLDSIZE - 3, 'h') + "\xB0\xA1";
     for (int k = 0; k < 200000; k++)
         s += "\xB0\xA1"
              "a";
     s += "\n";
-    while (s.size() < kshift::WRITERFROM + kshift::HOLDSIZE) s += "after the hold \xB0\xA1\n";
+    while (s.size() < kshift::THREADFROM + kshift::HOLDSIZE) s += "after the hold \xB0\xA1\n";
     return s;
 }
 
@@ -747,7 +750,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Turns, TheInputMayEndAnywhere) {
     std::string line = "\xC7\xD1\xB1\xDB\xBE\xEE \xB9\xAE\xC0\xE5 text\n";
     std::string text;
-    while (text.size() < kshift::WRITERFROM + kshift::LINESIZE) text += line;
+    while (text.size() < kshift::THREADFROM + kshift::LINESIZE) text += line;
     for (int k = 0; k < 8; k++) {
         for (bool decode : {false, true}) {
             SCOPED_TRACE(testing::Message() << text.size() << " bytes, decode " << decode);

@@ -19,71 +19,15 @@
 #include "codec.h"
 #include "codecrun.h"
 #include "cpus.h"
+#include "outfile.h"
+#include "prealloc.h"
 #include "runbinary.h"
 #include "sizes.h"
-#include "writer.h"
+#include "tunables.h"
 
 namespace {
 
 using namespace kshifttest;
-
-struct shellresult {
-    int status = -1; // as the shell shows it: 128 + signal for a killed process
-    std::string out, err;
-};
-
-// Runs script with /bin/sh in dir, with $KSHIFT naming the binary under
-// test and SIGPIPE at its default. A script still running after the given
-// time is killed with everything it started, and fails the test.
-shellresult shell(const std::string& script, const std::string& dir, int seconds = 60) {
-    std::string outpath = dir + "/.stdout", errpath = dir + "/.stderr";
-    pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        setpgid(0, 0);
-        signal(SIGPIPE, SIG_DFL);
-        int in = open("/dev/null", O_RDONLY);
-        int out = open(outpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        int err = open(errpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        if (in < 0 || out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(127);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        // The script sees the standard streams alone, whatever this process
-        // inherited (a make jobserver's pipes, say): a limit on descriptors
-        // then means the same in every run.
-        for (int fd = STDERR_FILENO + 1; fd < 1024; fd++) close(fd);
-        setenv("KSHIFT", kshiftcommand(), 1);
-        execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    setpgid(pid, pid); // also here, so that the group exists whoever runs first
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    bool late = false;
-    siginfo_t info{};
-    // WNOWAIT keeps the shell a zombie, so its group id is not reused before
-    // whatever the script left behind is killed.
-    while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-           info.si_pid == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            late = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    kill(-pid, SIGKILL);
-    int st = 0;
-    waitpid(pid, &st, 0);
-    if (late) {
-        ADD_FAILURE() << "still running after " << seconds << " s: " << script;
-        return {};
-    }
-    shellresult r;
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    r.out = readfile(outpath);
-    r.err = readfile(errpath);
-    return r;
-}
 
 class FaultTest : public ::testing::Test {
   protected:
@@ -195,6 +139,33 @@ TEST_F(FaultTest, InputFailingAtOnceLeavesALinkedOutput) {
         EXPECT_TRUE(std::filesystem::is_symlink(dir + "/" + name));
     }
     EXPECT_EQ(readfile(dir + "/target"), "keep\n");
+}
+
+// Another process may rename a file of its own onto the output's name at
+// any moment of a run whose input fails before its first byte; the run
+// must leave that file as it is. The preload moves it there at the worst
+// moment for a run that removes what it made: on its way to unlink, after
+// any check of the name. A run that never removes anything by name finds
+// it there only after its end.
+TEST_F(FaultTest, AFileRenamedOntoTheOutputIsLeftAlone) {
+#if !defined(KSHIFT_PRELOAD)
+    GTEST_SKIP() << "a cross build cannot preload into the emulated binary";
+#else
+    std::filesystem::create_directory(dir + "/sub");
+    for (const char* option : {"", "-u "}) {
+        SCOPED_TRACE(option);
+        writefile(dir + "/other", "OTHER\n");
+        std::filesystem::remove(dir + "/out");
+        shellresult r = run(std::string("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}"
+                                        "verify_asan_link_order=0 KSHIFT_RENAMEFROM=other "
+                                        "LD_PRELOAD=") +
+                            KSHIFT_PRELOAD + " \"$KSHIFT\" " + option +
+                            "sub out; s=$?; if [ -e other ]; then mv other out; fi; exit $s");
+        EXPECT_EQ(r.status, FAILED);
+        EXPECT_EQ(r.err, "File sub read error !\n");
+        EXPECT_EQ(readfile(dir + "/out"), "OTHER\n");
+    }
+#endif
 }
 
 // With standard input closed, the input takes the last number the limit
@@ -365,7 +336,7 @@ TEST_F(TracedTest, InjectedErrorIsReportedOnceAndEndsTheRun) {
     // Writes fail from the second on, counted per thread: a file written in
     // segments by a thread of its own keeps what its first write carried.
     // The input is long enough for that thread.
-    const std::string big = koreantext(kshift::WRITERFROM + kshift::LINESIZE);
+    const std::string big = koreantext(kshift::THREADFROM + kshift::LINESIZE);
     const std::string bigiso = encode(big);
     // Nothing comes out of the first block, so the first write of all may
     // be the writer thread's.
@@ -435,8 +406,9 @@ TEST_F(TracedTest, FirstReadErrorLeavesTheOutputAsItWas) {
     } cases[] = {
         {"first, encoding", text, "read:error=EIO:when=1", "\"$KSHIFT\" in out", "out", old},
         {"first, decoding", iso, "read:error=EIO:when=1", "\"$KSHIFT\" -u in out", "out", old},
+        // Without a file that has no name yet, a new one stays, empty.
         {"first, new output", text, "read:error=EIO:when=1", "\"$KSHIFT\" in new", "new",
-         std::nullopt},
+         kshift::unnamedoutput ? std::nullopt : std::optional<std::string>("")},
         {"second, encoding", text, "read:error=EIO:when=2", "\"$KSHIFT\" in out", "out",
          encode(text.substr(0, kshift::blockfor(text.size())))},
         {"second, decoding", iso, "read:error=EIO:when=2", "\"$KSHIFT\" -u in out", "out",
@@ -462,28 +434,27 @@ TEST_F(TracedTest, FirstReadErrorLeavesTheOutputAsItWas) {
 // the driver's does: everything read before it converted and written,
 // nothing after it, one report.
 TEST_F(FaultTest, ReadErrorInTheThreadsTurn) {
-#if !defined(KSHIFT_READFAULT)
+#if !defined(KSHIFT_PRELOAD)
     GTEST_SKIP() << "a cross build cannot preload into the emulated binary";
 #else
     if (kshift::cpucount() < 2) GTEST_SKIP() << "one CPU: the writer thread never starts";
-    // Read slowly by the driver (see readfault.cpp): over a hundred
+    // Read slowly by the driver (see faultpreload.cpp): over a hundred
     // milliseconds for the thread to get ready and take a turn.
-    const std::string text = koreantext(kshift::WRITERFROM + (8 << 20));
+    const std::string text = koreantext(kshift::THREADFROM + (8 << 20));
     const std::string iso = encode(text);
     for (bool decoding : {false, true}) {
         SCOPED_TRACE(decoding ? "decoding" : "encoding");
         const std::string& input = decoding ? iso : text;
         writefile(dir + "/in", input);
-        shellresult r =
-            run(std::string("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}"
-                            "verify_asan_link_order=0 KSHIFT_FAILREAD=3 LD_PRELOAD=") +
-                KSHIFT_READFAULT + " \"$KSHIFT\" " + (decoding ? "-u " : "") + "in out");
+        shellresult r = run(std::string("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}"
+                                        "verify_asan_link_order=0 KSHIFT_FAILREAD=3 LD_PRELOAD=") +
+                            KSHIFT_PRELOAD + " \"$KSHIFT\" " + (decoding ? "-u " : "") + "in out");
         EXPECT_EQ(r.status, FAILED);
         EXPECT_EQ(r.err, "File in read error !\n");
         // The blocks read before the failure, the driver's and the thread's:
         // more than the driver reads alone.
         std::string out = readfile(dir + "/out");
-        std::size_t alone = kshift::WRITERAFTER / kshift::LINESIZE, blocks = 0;
+        std::size_t alone = 1, blocks = 0;
         for (std::size_t k = alone; k * kshift::LINESIZE < input.size() && blocks == 0; k++) {
             std::string part = input.substr(0, k * kshift::LINESIZE);
             if ((decoding ? decode(part) : encode(part)) == out) blocks = k;
@@ -498,7 +469,7 @@ TEST_F(TracedTest, InjectedWouldBlockIsWaitedFor) {
     const std::string text = koreantext(5 * kshift::LINESIZE + 1000);
     const std::string iso = encode(text);
     // Long enough for the writer thread, whose writes are counted apart.
-    const std::string big = koreantext(kshift::WRITERFROM + kshift::LINESIZE);
+    const std::string big = koreantext(kshift::THREADFROM + kshift::LINESIZE);
     const std::string bigiso = encode(big);
     struct {
         const char* name;
@@ -531,12 +502,27 @@ TEST_F(TracedTest, InjectedWouldBlockIsWaitedFor) {
     }
 }
 
+// Blocks reserved past the end that the file system will not give back
+// are a failed write: the run reports it and fails, though every byte was
+// written. Dense text first makes the reservation overshoot the output.
+TEST_F(TracedTest, FailedGivebackIsAWriteError) {
+    if (!kshift::preallocates) GTEST_SKIP() << "this build does not preallocate";
+    if (!cantrace()) GTEST_SKIP() << "strace is missing (package strace) or may not trace here";
+    std::string densefirst;
+    while (densefirst.size() < (256 << 10)) densefirst += "\xC7\xD1\xB1\xB9 \xB0\xA1\n";
+    while (densefirst.size() < (3 << 20)) densefirst += "plain ascii text only\n";
+    shellresult r = traced(densefirst, "out", "ftruncate:error=EIO", "\"$KSHIFT\" in out");
+    EXPECT_EQ(r.status, FAILED);
+    EXPECT_EQ(r.err, "File out write error !\n");
+    EXPECT_TRUE(readfile(dir + "/out") == encode(densefirst));
+}
+
 // Under a file size limit the write that meets it fails with EFBIG, to be
 // reported like any other; what was written up to the limit stays.
 TEST_F(FaultTest, FileSizeLimitIsAWriteError) {
     // Long enough for a file written by the writer thread, and a small
     // file, read in small blocks and reserved short of its whole output.
-    const std::string text = koreantext(kshift::WRITERFROM + kshift::LINESIZE);
+    const std::string text = koreantext(kshift::THREADFROM + kshift::LINESIZE);
     const std::string iso = encode(text);
     const std::string small = koreantext(2 << 20);
     const std::string smalliso = encode(small);

@@ -1,6 +1,6 @@
 // Preallocation of the output: where it is made, that it covers what the
 // codec makes of Korean text, and that whatever the run did not write is
-// given back when the process exits, however it exits, but a killed one.
+// given back (a run that fails gives back too: see the fault tests).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +18,6 @@
 #include "codecrun.h"
 #include "fskind.h"
 #include "prealloc.h"
-#include "report.h"
 #include "runbinary.h"
 
 namespace {
@@ -99,7 +98,7 @@ TEST(ReserveSize, ShortOfTheRateSoFarForSmallOutputs) {
 // A whole run into a file on disk ends with exactly its output and no
 // blocks past it, whether its reservation fell short of the output (prose,
 // all alike) or went past it (dense Korean first, plain text after).
-TEST(ReserveSize, WholeRunsKeepNothingPastTheEnd) {
+TEST(Reservation, WholeRunsKeepNothingPastTheEnd) {
     const std::string dir = kshifttest::diskscratchdir();
     std::string prose, densefirst;
     while (prose.size() < (3 << 20))
@@ -151,38 +150,33 @@ class Preallocate : public ::testing::Test {
     std::string dir;
 };
 
-// In a child: opens path as the driver opens its output, preallocates,
-// writes, closes it as the driver does, and ends as told.
-enum class ending { exits, fails, killed };
-void writeandend(const std::string& path, int flags, ending how) {
+// In a child: opens path as the driver opens its output, reserves, writes,
+// gives back unless killed first, and closes it as the driver does.
+void writeandend(const std::string& path, int flags, bool killed) {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | flags, 0666);
     if (fd < 0) _exit(3);
-    kshift::preallocate(fd, want, want);
+    kshift::reservation reserved;
+    reserved.make(fd, want, want);
     std::string bytes(written, 'x');
     if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) _exit(4);
+    if (killed) raise(SIGKILL);
+    if (!reserved.giveback()) _exit(5);
     close(fd);
-    if (how == ending::killed) raise(SIGKILL);
-    if (how == ending::fails) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDERR_FILENO);
-        kshift::fail("File %s write error !\n", path.c_str());
-    }
-    std::exit(0);
+    _exit(0);
 }
 
-TEST_F(Preallocate, GivenBackAtEveryExitButASignal) {
+TEST_F(Preallocate, GivenBackButByAKilledRun) {
     struct {
         const char* name;
         std::string before; // the file's bytes before the run
         int flags;
-        ending how;
+        bool killed;
         bool reserved; // blocks past the end remain
     } cases[] = {
-        {"a run that ends", "", 0, ending::exits, false},
-        {"a run that fails", "", 0, ending::fails, false},
-        {"a killed run keeps them", "", 0, ending::killed, true},
-        {"a file with bytes in it is left as it is", "old", 0, ending::killed, false},
-        {"so is a file opened for appending", "", O_APPEND, ending::killed, false},
+        {"a run that gives back", "", 0, false, false},
+        {"a killed run keeps them", "", 0, true, true},
+        {"a file with bytes in it is left as it is", "old", 0, true, false},
+        {"so is a file opened for appending", "", O_APPEND, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,13 +185,13 @@ TEST_F(Preallocate, GivenBackAtEveryExitButASignal) {
         std::fflush(nullptr); // or the child's exit writes out the parent's buffers again
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
-        if (pid == 0) writeandend(path, c.flags, c.how);
+        if (pid == 0) writeandend(path, c.flags, c.killed);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        if (c.how == ending::killed) {
+        if (c.killed) {
             EXPECT_TRUE(WIFSIGNALED(status));
         } else {
-            EXPECT_TRUE(WIFEXITED(status));
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         }
         struct stat st;
         ASSERT_EQ(stat(path.c_str(), &st), 0);

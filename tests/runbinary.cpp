@@ -18,6 +18,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace kshifttest {
@@ -32,6 +33,14 @@ const char* kshiftcommand() {
     return KSHIFT_WRAPPER;
 #else
     return kshiftpath();
+#endif
+}
+
+const char* turnscommand() {
+#if defined(KSHIFT_TURNS_WRAPPER)
+    return KSHIFT_TURNS_WRAPPER;
+#else
+    return KSHIFT_TURNS_BINARY;
 #endif
 }
 
@@ -254,6 +263,57 @@ runresult runkshift(const runoptions& o) {
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
     r.out.erase(0, outfill);
     r.err.erase(0, errfill);
+    return r;
+}
+
+shellresult shell(const std::string& script, const std::string& dir, int seconds) {
+    std::string outpath = dir + "/.stdout", errpath = dir + "/.stderr";
+    pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        setpgid(0, 0);
+        signal(SIGPIPE, SIG_DFL);
+        int in = open("/dev/null", O_RDONLY);
+        int out = open(outpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        int err = open(errpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (in < 0 || out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(127);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        // The script sees the standard streams alone, whatever this process
+        // inherited (a make jobserver's pipes, say): a limit on descriptors
+        // then means the same in every run.
+        for (int fd = STDERR_FILENO + 1; fd < 1024; fd++) close(fd);
+        setenv("KSHIFT", kshiftcommand(), 1);
+        setenv("KSHIFT_TURNS", turnscommand(), 1);
+        execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    setpgid(pid, pid); // also here, so that the group exists whoever runs first
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    bool late = false;
+    siginfo_t info{};
+    // WNOWAIT keeps the shell a zombie, so its group id is not reused before
+    // whatever the script left behind is killed.
+    while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            late = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(-pid, SIGKILL);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    if (late) {
+        ADD_FAILURE() << "still running after " << seconds << " s: " << script;
+        return {};
+    }
+    shellresult r;
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    r.out = readfile(outpath);
+    r.err = readfile(errpath);
     return r;
 }
 

@@ -48,6 +48,12 @@ const char* kshiftpath();
 // starts it under the emulator.
 const char* kshiftcommand();
 
+// The same for a build of the binary for these tests alone: it takes turns
+// with its thread from the first block, a block a turn, and writes how the
+// turns went ("THREADTURNS ENDTURN FAILTURN") to the file KSHIFT_TURNLOG
+// names, so that a small input runs every path of the turns.
+const char* turnscommand();
+
 // Whether the binary runs under an emulator (a cross build's tests): what
 // the emulator does itself, such as reserving memory, then shows as the
 // binary's doing.
@@ -65,6 +71,17 @@ std::string diskscratchdir();
 // system's granularity (one block for the end of the file, one for its
 // bookkeeping), and why not when it does.
 ::testing::AssertionResult noblockspastend(const std::string& path);
+
+struct shellresult {
+    int status = -1; // as the shell shows it: 128 + signal for a killed process
+    std::string out, err;
+};
+
+// Runs script with /bin/sh in dir, with $KSHIFT naming the binary under
+// test, $KSHIFT_TURNS the build for the turns, and SIGPIPE at its default.
+// A script still running after the given time is killed with everything it
+// started, and fails the test.
+shellresult shell(const std::string& script, const std::string& dir, int seconds = 60);
 
 std::string readfile(const std::string& path);
 void writefile(const std::string& path, const std::string& bytes);

@@ -1,27 +1,17 @@
 // kshift: converts Korean text between 8-bit KS C 5601 and ISO-2022-KR.
-#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <new>
 #include <unistd.h>
 
-#include "blocksize.h"
 #include "choosekernel.h"
-#include "convert.h"
 #include "getoption.h"
-#include "openfile.h"
-#include "outfile.h"
-#include "pipe.h"
 #include "report.h"
-#include "stream.h"
+#include "run.h"
+#include "tunables.h"
 #include "usage.h"
-#include "writer.h"
 
 namespace {
-
-const char* inname = "(standard input)";
-const char* outname = "(standard output)";
-bool wrote;
 
 // Memory the run cannot do without, wherever it is short: one message and
 // the failure status, never an abort.
@@ -29,69 +19,38 @@ bool wrote;
     kshift::fail("Not enough memory !\n", "");
 }
 
-// Runs one step of the codec straight into the output's free space and
-// writes what it made.
-void step(std::size_t (*codecstep)(unsigned char*)) {
-    std::size_t n = codecstep(kshift::outspace());
-    if (!kshift::putblock(n)) kshift::fail("File %s write error !\n", outname);
-    if (n > 0) wrote = true;
-}
+} // namespace
 
-// Everything converted reaches the output before the run may end.
-void drainout() {
-    if (!kshift::drainwriter()) kshift::fail("File %s write error !\n", outname);
-}
+#if defined(KSHIFT_TURNS_FROM_START)
+// A build for the tests alone: the thread takes turns from the first block
+// on, a block a turn, so that a small input runs all of its paths; and how
+// the turns went is written, at the end or any exit on the way, to the file
+// KSHIFT_TURNLOG names.
+#include <cstdio>
+#include <cstdlib>
 
-// A delayed write error (NFS, a full disk) shows only at close. A closed
-// standard output that was never written to is no failure.
-void closeout() {
-    drainout();
-    if (close(kshift::out) != 0 && !(errno == EBADF && !wrote))
-        kshift::fail("File %s write error !\n", outname);
-}
+namespace {
 
-// Opens the operands, input first, and refuses an output that is the input.
-// Returns how many operands there were.
-int openoperands(int argc, char* argv[]) {
-    int n = argc - kshift::optind;
-    if (n >= 1) {
-        inname = argv[kshift::optind];
-        kshift::openfile(inname, "r", &kshift::in);
+const kshift::run* logged;
+
+void logturns() {
+    const char* path = std::getenv("KSHIFT_TURNLOG");
+    if (logged == nullptr || path == nullptr) return;
+    const kshift::run* r = logged;
+    logged = nullptr;
+    if (std::FILE* f = std::fopen(path, "w")) {
+        const kshift::outcome& o = r->turnstaken();
+        std::fprintf(f, "%u %u %u\n", o.threadturns, o.endturn, o.failturn);
+        std::fclose(f);
     }
-    if (n >= 2) {
-        outname = argv[kshift::optind + 1];
-        kshift::openfile(outname, "w", &kshift::out);
-    } else if (kshift::isinputfile(kshift::out)) {
-        kshift::fail("File %s is the input file !\n", outname);
-    }
-    return n;
-}
-
-void convertall() {
-    static unsigned char area[kshift::TURNSIZE + kshift::OUTSIZE];
-    kshift::setoutput(kshift::out, area);
-    kshift::widenpipe(kshift::in);
-    kshift::widenpipe(kshift::out);
-    kshift::planoutput(kshift::in, kshift::isdecode != 0);
-    const std::size_t block = kshift::blocksize(kshift::in);
-    for (long blocks = 0;; ++blocks) {
-        long r = kshift::nextblock(kshift::in, kshift::line, block);
-        // Only an input that gave something, its end included, empties the output.
-        if (blocks == 0) kshift::settleoutput(r >= 0);
-        if (r < 0) {
-            // Keep what was read: it is converted and written before the report.
-            step(kshift::endconvert);
-            drainout();
-            kshift::fail("File %s read error !\n", inname);
-        }
-        if (r == 0) break;
-        kshift::linelen = static_cast<std::size_t>(r);
-        step(kshift::convert);
-    }
-    step(kshift::endconvert);
 }
 
 } // namespace
+
+constexpr kshift::plan how = {0, 0, 1};
+#else
+constexpr kshift::plan how = {kshift::THREADFROM, kshift::THREADFROMMEMORY, kshift::TURNSIZE};
+#endif
 
 int main(int argc, char* argv[]) {
     // A reader that stops early ends the run quietly, whatever disposition
@@ -115,10 +74,17 @@ int main(int argc, char* argv[]) {
     // `kshift *.euckr > all` would convert the first file into the second.
     if (argc - kshift::optind > 2) kshift::usage(STDERR_FILENO, p, -1);
 
-    if (!kshift::startconvert(kernels)) nomemory();
-    int n = openoperands(argc, argv);
-    convertall();
-    if (n >= 1) close(kshift::in);
-    closeout();
+    kshift::run run(kernels, how);
+    if (!run.ready()) nomemory();
+#if defined(KSHIFT_TURNS_FROM_START)
+    logged = &run;
+    std::atexit(logturns);
+#endif
+    run.open(argc, argv, kshift::optind);
+    run.convertall();
+    run.close();
+#if defined(KSHIFT_TURNS_FROM_START)
+    logturns();
+#endif
     return 0;
 }

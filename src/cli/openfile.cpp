@@ -1,11 +1,9 @@
 #include "openfile.h"
 
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "outfile.h"
 #include "report.h"
 
 namespace kshift {
@@ -26,11 +24,7 @@ int abovestandard(int fd) {
     return high;
 }
 
-int openfile(const char* name, const char* mode, int* fp) {
-    if (std::strcmp(mode, "w") == 0) {
-        *fp = openoutput(name);
-        return 0;
-    }
+int openfile(const char* name, int* fp) {
     *fp = abovestandard(open(name, O_RDONLY | O_CLOEXEC));
     if (*fp < 0) fail("File %s open error !\n", name);
     return 0;

@@ -2,10 +2,9 @@
 
 namespace kshift {
 
-// Opens name for reading ("r") or writing ("w") into *fp, or ends the run
-// with the open-error line. "w" creates the file, and leaves emptying it to
-// settleoutput (outfile.h), once the input has delivered something.
-int openfile(const char* name, const char* mode, int* fp);
+// Opens the input file name for reading into *fp, or ends the run with the
+// open-error line. The output has an object of its own (outfile.h).
+int openfile(const char* name, int* fp);
 
 // True when fd is the non-empty regular file that `in` reads.
 bool isinputfile(int fd);

@@ -1,6 +1,8 @@
 #include "outfile.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,81 +14,97 @@ namespace kshift {
 
 namespace {
 
-const char* path;
-int fd = -1;
-bool pending; // opened, neither emptied nor given up yet
-bool made;    // this run created the file, which is madedev, madeino
-dev_t madedev;
-ino_t madeino;
+#if defined(KSHIFT_HAVE_TMPFILE)
+// A file without a name in the directory that name is in, or -1.
+int unnamedin(const char* name) {
+    char dir[PATH_MAX];
+    const char* slash = std::strrchr(name, '/');
+    std::size_t n = slash == nullptr ? 0
+                    : slash == name  ? 1
+                                     : static_cast<std::size_t>(slash - name);
+    if (n >= sizeof dir) return -1;
+    std::memcpy(dir, n == 0 ? "." : name, n == 0 ? 1 : n);
+    dir[n == 0 ? 1 : n] = '\0';
+    return ::open(dir, O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
+}
+#endif
 
-// Opens name for writing and records whether this open created it. Only
-// O_EXCL can tell: an open with O_CREAT alone says nothing of it.
-int create(const char* name) {
-    made = false;
+// Opens name for writing; *unnamed tells whether the file has no name yet.
+int obtain(const char* name, bool* unnamed) {
+#if !defined(KSHIFT_HAVE_TMPFILE)
+    (void)unnamed;
+#endif
     for (int tries = 0; tries < 3; tries++) {
-        int f = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (f >= 0) {
-            struct stat st;
-            if (fstat(f, &st) == 0) {
-                made = true;
-                madedev = st.st_dev;
-                madeino = st.st_ino;
-            }
-            return f;
-        }
-        if (errno != EEXIST) return f;
-        f = open(name, O_WRONLY | O_CLOEXEC);
+        int f = ::open(name, O_WRONLY | O_CLOEXEC);
         if (f >= 0 || errno != ENOENT) return f;
-        // Removed between the two opens, or a symbolic link to nowhere,
-        // which O_EXCL never follows.
+        // A symbolic link to nowhere: the file is made through it, as ever.
         struct stat st;
         if (lstat(name, &st) == 0 && S_ISLNK(st.st_mode)) break;
+#if defined(KSHIFT_HAVE_TMPFILE)
+        f = unnamedin(name);
+        if (f >= 0) {
+            *unnamed = true;
+            return f;
+        }
+#endif
+        f = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (f >= 0 || errno != EEXIST) return f;
+        // Made by another process in between: open it as it now is.
     }
-    // Created through the link, as ever, but never taken for this run's:
-    // the name is the link's, and the link is not ours to remove. A name
-    // that keeps vanishing ends here too, and is left alone the same way.
-    return open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-}
-
-// Removes the file this run created, if the name still stands for it and
-// it is still empty. Nothing can tell a file apart from one put in its
-// place between the check and the removal, but that window is a few
-// system calls wide; any other file under the name is left alone.
-void unmake() {
-    struct stat st;
-    if (made && lstat(path, &st) == 0 && st.st_dev == madedev && st.st_ino == madeino &&
-        st.st_size == 0)
-        unlink(path);
-    made = false;
-}
-
-[[noreturn]] void refuse(const char* format) {
-    unmake();
-    fail(format, path);
+    return ::open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
 }
 
 } // namespace
 
-int openoutput(const char* name) {
+int outfile::open(const char* name, int spare) {
     path = name;
-    int f = create(name);
+    // A number above the standard streams is held first, so that a run
+    // without one fails before it makes a file.
+    int held = fcntl(spare, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    if (held < 0) fail("File %s open error !\n", name);
+    int f = obtain(name, &unnamed);
+    close(held);
     if (f < 0) fail("File %s open error !\n", name);
     fd = abovestandard(f);
-    if (fd < 0) refuse("File %s open error !\n");
+    if (fd < 0) fail("File %s open error !\n", name);
     // Emptying the input before reading it would lose it.
-    if (isinputfile(fd)) refuse("File %s is the input file !\n");
+    if (isinputfile(fd)) fail("File %s is the input file !\n", name);
     pending = true;
     return fd;
 }
 
-void settleoutput(bool delivered) {
+// Gives the unnamed file its name. linkat never replaces a file: a name
+// taken meanwhile belongs to another, and the run ends without it.
+void outfile::name() {
+#if defined(KSHIFT_HAVE_TMPFILE)
+    // "/proc/self/fd/N" by hand: the first use of stdio touches a quarter megabyte.
+    char self[32] = "/proc/self/fd/";
+    char digits[12];
+    int k = 0;
+    for (unsigned v = static_cast<unsigned>(fd); k == 0 || v > 0; v /= 10)
+        digits[k++] = static_cast<char>('0' + v % 10);
+    char* at = self + std::strlen(self);
+    while (k > 0) *at++ = digits[--k];
+    *at = '\0';
+    if (linkat(AT_FDCWD, self, AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0) return;
+    // Without /proc, privileged callers can name it straight from fd.
+    if (errno != EEXIST && linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH) == 0) return;
+    if (errno == EEXIST) fail("File %s open error !\n", path);
+    // Nothing is written yet: a file made by name does as well.
+    int f = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (f < 0 || dup3(f, fd, O_CLOEXEC) < 0) fail("File %s open error !\n", path);
+    close(f);
+#endif
+}
+
+void outfile::settle(bool delivered) {
     if (!pending) return;
     pending = false;
-    if (!delivered) {
-        unmake();
+    if (!delivered) return;
+    if (unnamed) {
+        name();
         return;
     }
-    made = false;
     // An empty file is left alone: truncating it anyway makes ext4 start
     // writing the whole output back at close, which costs the run.
     struct stat st;

@@ -2,13 +2,14 @@
 
 #include <fcntl.h>
 
+#include "tunables.h"
+
 namespace kshift {
 
 #if defined(KSHIFT_HAVE_PIPE_SZ)
 void widenpipe(int fd) {
-    const int want = 1 << 20;
     int size = fcntl(fd, F_GETPIPE_SZ);
-    if (size > 0 && size < want) fcntl(fd, F_SETPIPE_SZ, want);
+    if (size > 0 && size < PIPESIZE) fcntl(fd, F_SETPIPE_SZ, PIPESIZE);
 }
 #else
 // A system that cannot size its pipes still converts through them, at the

@@ -11,9 +11,8 @@ inline constexpr bool pipeswiden = true;
 inline constexpr bool pipeswiden = false;
 #endif
 
-// Grows the pipe fd reads or writes, if it is one, to a megabyte: a 64 KiB
-// pipe wakes its two ends so often that the switching outweighs the work.
-// Never shrinks a pipe; a refusal is no error, the pipe just stays as it is.
+// Grows the pipe fd reads or writes, if it is one, to PIPESIZE. Never shrinks a pipe; a refusal is
+// no error, the pipe just stays as it is.
 void widenpipe(int fd);
 
 } // namespace kshift

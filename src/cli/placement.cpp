@@ -3,6 +3,7 @@
 #include <cstdio>
 #if defined(KSHIFT_HAVE_THREAD_AFFINITY)
 #include <fcntl.h>
+#include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
 #endif
@@ -41,35 +42,29 @@ bool systemhasspare(int cpus) {
 
 } // namespace
 
-int placewriter(pthread_attr_t* attr) {
+bool holdapart(std::thread& thread) {
     cpu_set_t mine;
-    if (sched_getaffinity(0, sizeof mine, &mine) != 0) return -1;
+    if (sched_getaffinity(0, sizeof mine, &mine) != 0) return false;
     int allowed[CPU_SETSIZE];
     int n = 0;
     for (int c = 0; c < CPU_SETSIZE; c++)
         if (CPU_ISSET(c, &mine)) allowed[n++] = c;
     int w = writercpu(allowed, n, sched_getcpu());
-    if (w < 0 || !systemhasspare(n)) return -1;
+    if (w < 0 || !systemhasspare(n)) return false;
     cpu_set_t its;
     CPU_ZERO(&its);
     CPU_SET(w, &its);
-    return pthread_attr_setaffinity_np(attr, sizeof its, &its) == 0 ? w : -1;
-}
-
-// Should this fail, the thread still runs on its CPU; only the caller may
-// come to share it.
-void keepoff(int cpu) {
-    cpu_set_t mine;
-    if (sched_getaffinity(0, sizeof mine, &mine) != 0) return;
-    CPU_CLR(cpu, &mine);
-    if (CPU_COUNT(&mine) > 0) sched_setaffinity(0, sizeof mine, &mine);
+    if (pthread_setaffinity_np(thread.native_handle(), sizeof its, &its) != 0) return false;
+    // Should this fail, the thread still runs on its CPU; only the caller
+    // may come to share it.
+    CPU_CLR(w, &mine);
+    sched_setaffinity(0, sizeof mine, &mine);
+    return true;
 }
 #else
-int placewriter(pthread_attr_t*) {
-    return -1;
+bool holdapart(std::thread&) {
+    return false;
 }
-
-void keepoff(int) {}
 #endif
 
 } // namespace kshift

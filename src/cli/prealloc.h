@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "fskind.h"
+#include "tunables.h"
 
 namespace kshift {
 
@@ -28,33 +29,31 @@ std::uint64_t expectedsize(std::uint64_t insize, bool decode);
 // Whether expected bytes are worth preallocating on fs: only a disk file
 // system, only from PREALLOCFROM bytes, and only where the free space
 // leaves room to spare, so that a run that fits never fails for it.
-// Reserved a little short (see reservesize), a small output leaves nothing
-// to trim, and then even a few hundred KiB gain: on ext4 prose of 256 KiB
-// took 0.98 of the time preallocated, of 512 KiB 0.97, of 768 KiB 0.93 to
-// 0.96 and of 1 MiB 0.94 to 0.95; of 128 KiB about the same. While every
-// run still trimmed, 1 MiB took 1.03 times as long preallocated.
-inline constexpr std::uint64_t PREALLOCFROM = 256 << 10;
 bool preallocpays(const fsinfo& fs, std::uint64_t expected);
 
 // How much of an output of expected bytes to reserve, once readin bytes
-// of an input of insize have made made bytes. Below FITTEDBELOW expected
-// bytes, a little less than the output so far foretells: a run that goes
-// on as it began then writes past its reservation and leaves nothing to
-// trim, and on ext4 trimming reserved blocks cost more than writing the
-// last few percent of a small file unreserved (reserving 64 to 384 KiB
-// too few of 3 MiB, writing and trimming took 523 to 571 microseconds;
-// 64 KiB to 1.5 MiB too many, 664 to 679). From FITTEDBELOW on, all of
-// it: there a short guess leaves more blocks to allocate page by page
-// than the trim costs.
-inline constexpr std::uint64_t FITTEDBELOW = 16 << 20;
+// of an input of insize have made made bytes: below FITTEDBELOW expected
+// bytes a little less than the output so far foretells, so that a run that
+// goes on as it began writes past its reservation and leaves nothing to
+// trim; from there on, or before anything is known, all of it.
 std::uint64_t reservesize(std::uint64_t expected, std::uint64_t insize, std::uint64_t readin,
                           std::uint64_t made, bool decode);
 
-// Reserves reserve bytes past the end of out, an empty regular file not
-// opened for appending, when an output of expected bytes pays for it, and
-// from then on gives back at the process's exit whatever the run did not
-// write: every ending, a reported failure included, passes through exit. A
-// failed preallocation is ignored.
-void preallocate(int out, std::uint64_t expected, std::uint64_t reserve);
+// Blocks reserved past the end of the output.
+class reservation {
+  public:
+    // Reserves reserve bytes past the end of out, an empty regular file not
+    // opened for appending, when an output of expected bytes pays for it. A
+    // refusal is ignored.
+    void make(int out, std::uint64_t expected, std::uint64_t reserve);
+
+    // Gives back what the run did not write, before out is closed; false
+    // when the file system refused, which leaves blocks past the end.
+    bool giveback();
+
+  private:
+    int fd = -1;
+    std::int64_t end = 0;
+};
 
 } // namespace kshift

@@ -1,95 +1,97 @@
-// The output side of the driver. Blocks are written as they come, unless
-// the driver takes turns with a thread of its own: then one side writes
-// while the other reads and converts (a buffered write to a file costs
-// about as much as those two together), and output goes out in turns of
-// several blocks.
+// Reading, converting and writing the input in turns, by the driver alone
+// or by the driver and a thread of its own.
+//
+// In its turn a side reads and converts blocks into a buffer of its own
+// until it has made a turn's output, hands the input on to the other side
+// with what its output leaves past the last WRITEALIGN boundary, and then
+// writes the rest once the other side has written the turn before. So
+// reads and conversions keep the input's order and writes the output's:
+// the output goes out in order, as from one thread, whatever it is (a file
+// opened for appending, a descriptor shared with the parent), and after a
+// failed write no later turn writes. Turns are counted from the driver's,
+// 0; with the thread the driver takes the even ones and the thread the odd.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 
-#include "fskind.h"
+#include "codec.h"
 
 namespace kshift {
 
-// A regular file is written up to multiples of WRITEALIGN, the rest kept
-// for the next write. A write that ends inside a page makes the next one
-// start there, which ext4 pays for on every write; one that ends on a 64
-// KiB boundary lets the page cache take the bytes in large folios: on ext4
-// writes of 144 KiB took 1.09 times as long as writes of 128 KiB, and of 508
-// KiB 1.03 times as long as of 512 KiB.
-inline constexpr std::size_t WRITEALIGN = 64 << 10;
+// What a run reads, converts and writes: handed to each side.
+struct source {
+    int in;
+    int out;
+    std::size_t block; // bytes per read
+    codec& cd;
+};
 
-// A turn's output, and so its writes, is about a sixteenth of the output
-// before it, from FIRSTTURN up to TURNSIZE. Short turns touch fewer fresh
-// pages, which a short run pays most for, and long ones hand over less
-// often: with turns of 512 KiB all through, the thread let start at the
-// first block, 4 MiB took 1.07 to 1.12 times as long on ext4 as the
-// driver alone, with 128 KiB ones 1.0, and with turns growing so 0.97 to
-// 1.01; 8 MiB 0.92 to 0.94, 0.89 and 0.89 to 0.95. But at 64 MiB turns
-// of 128 KiB took 1.17 to 1.28 times as long as of 512 KiB, and growing
-// ones 0.89 to 1.01.
-inline constexpr std::size_t FIRSTTURN = 128 << 10;
-inline constexpr std::size_t TURNSIZE = 512 << 10;
+// A side's memory: a block of input, and room for what the last turn left
+// over (less than WRITEALIGN), a turn's output and the most one block can
+// make past it.
+struct lane {
+    unsigned char* block;
+    unsigned char* out;
+};
 
-// Output goes to fd from area, which holds a turn of output and then the
-// most any block can make: TURNSIZE + OUTSIZE.
-void setoutput(int fd, unsigned char* area);
+// How the turns went.
+struct outcome {
+    bool readfailed = false;  // a read failed: what came before it is written
+    bool writefailed = false; // a write failed: the output holds what came before it
+    bool wrote = false;       // some bytes were written
+    unsigned threadturns = 0; // the turns the thread read and converted
+    unsigned endturn = 0;     // the turn that met the end of the input, or failed to read it
+    unsigned failturn = 0;    // the turn whose write failed
+};
 
-// Sets the run's output up for the input in: whether a thread may take
-// turns with the driver, and what to preallocate. Once, before the first
-// block.
-void planoutput(int in, bool decode);
+class turns {
+  public:
+    // Turns that make turnsize bytes of output or more; turnsize 1 writes
+    // every block that makes output.
+    turns(const source& s, std::size_t turnsize);
+    ~turns();
+    turns(const turns&) = delete;
+    turns& operator=(const turns&) = delete;
 
-// The thread is only considered once WRITERAFTER bytes of input have been
-// converted without it, so a small file never pays for starting it, and
-// only if enough input is left for the turns to repay the start (the
-// thread, the fresh pages both sides' turns fill, the first turn in a cold
-// cache) and the end (the exit frees the driver's pages and ends a second
-// thread): on this machine about 0.4 ms in all.
-// What the turns save is part of the writes, which cost the most on a
-// file system in memory: there WRITERLEFTMEMORY must be left, elsewhere
-// WRITERLEFT. On ext4, with the blocks preallocated, the writes cost less
-// than reading and converting, and the turns repay later. Measured on
-// prose against the driver alone, median of 21 to 41 alternating runs:
-// on tmpfs 5.8 MB of input took 1.03 times as long, 6.3 MB 0.91 to 1.05,
-// 7.3 MB 0.90 to 0.95 (once 1.07), 8.4 MB 0.87 to 0.90; on ext4 7.3 MB
-// took 1.07 to 1.13, 8.5 MB 1.0, 9.7 MB 0.96 to 1.06, 12.6 MB 0.96 to
-// 1.01 encoding and 0.88 to 0.95 decoding, 16.8 MB 0.84.
-inline constexpr std::size_t WRITERAFTER = 512 << 10;
-inline constexpr std::size_t WRITERLEFTMEMORY = 13 << 19;
-inline constexpr std::size_t WRITERLEFT = 23 << 19;
+    // Lets a thread take every other turn from turn 1 on, in lane its;
+    // false, and the driver goes on alone, when it cannot start.
+    bool share(lane its);
 
-// The least input that starts the thread, file to file with two CPUs, on
-// any file system.
-inline constexpr std::size_t WRITERFROM = WRITERAFTER + WRITERLEFT;
+    // Takes the driver's turns, the first of which has made bytes in mine.out
+    // already, until the input ends or fails or a write fails; then waits for
+    // the thread, if any, to end. Returns how it went.
+    outcome drive(lane mine, std::size_t made);
 
-// Whether writing from in to out may go to a thread at all: only a file
-// read into a file gains, as its reads never wait (a pipe or terminal gets
-// its output block by block), and only with two CPUs to run on, or the
-// two would only share one CPU.
-bool writerpossible(int in, int out);
+  private:
+    void take(unsigned first, lane l, std::size_t made);
+    void await(const std::atomic<unsigned>& counter, unsigned t);
+    void advance(std::atomic<unsigned>& counter, unsigned t);
 
-// Whether the thread is worth starting with left bytes of input still to
-// come, WRITERAFTER bytes into the run, its output on a file system of
-// that kind.
-bool writerwanted(std::uint64_t left, fskind kind);
-
-// Reads the driver's next block from fd, as readblock() does; with the
-// thread, the end of the input, or a failure to read it (-1, errno set),
-// may have come in the thread's turn. After a return of 0 or less no more
-// of the input is read.
-long nextblock(int fd, unsigned char* buf, std::size_t size);
-
-// Where the next block goes.
-unsigned char* outspace();
-
-// Writes the n bytes just put at outspace(), or keeps them for the end of
-// the turn. False when this or an earlier write failed.
-bool putblock(std::size_t n);
-
-// Writes everything put so far, waiting for the thread; false if any write
-// failed. The process must not end before, or a block may be cut short.
-bool drainwriter();
+    source src;
+    std::size_t turnsize;
+    std::size_t align = 1; // writes end on a multiple of this, but the last
+    std::thread thread;
+    unsigned step = 1;              // 2 while the thread takes every other turn
+    std::atomic<bool> apart{false}; // the thread runs on a CPU of its own
+    // The turn that may read next and the turn that may write next; with
+    // reading goes what the last turn left over, from tail, which belongs
+    // at tailat. over: the input has ended or failed, or a write failed.
+    std::atomic<unsigned> reading{0};
+    std::atomic<unsigned> writing{0};
+    std::atomic<bool> over{false};
+    const unsigned char* tail = nullptr;
+    std::size_t taillen = 0;
+    std::uint64_t tailat = 0;
+    // Only for sleeping: most turns find the other side awake.
+    std::mutex lock;
+    std::condition_variable changed;
+    std::atomic<int> sleepers{0};
+    outcome result;
+};
 
 } // namespace kshift
