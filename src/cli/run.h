@@ -33,8 +33,8 @@ struct plan {
 class run {
   public:
     // A run in the direction isdecode gives, running kernel set k. The
-    // driver's output takes memory from operator new; the encoder's hold
-    // too, which ready() tells.
+    // driver's output is mapped from the system, the encoder's hold comes
+    // from malloc: ready() tells whether both were had.
     run(const kernel* k, plan how);
     bool ready() const { return cd.ready() && area.get() != nullptr; }
 
